@@ -1,4 +1,4 @@
-#include "ParameterInfo.h"
+#include "core/ParameterInfo.h"
 
 #include <cmath>
 

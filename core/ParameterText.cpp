@@ -1,4 +1,4 @@
-#include "ParameterText.h"
+#include "core/ParameterText.h"
 
 #include <cmath>
 

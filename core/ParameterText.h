@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "ParameterInfo.h"
+#include "core/ParameterInfo.h"
 
 // Display text of parameter `index` for its plain value ("100.0 % ", "700 Hz", "Chrome", …).
 juce::String parameterDisplayText (int index, float plainValue);

@@ -1,8 +1,8 @@
-#include "QuillmorPlate.h"
+#include "core/QuillmorPlate.h"
 
-#include "../editor/QuillmorPlateEditor.h"
-#include "../engine/modes/ModeDispatch.h"
-#include "ParameterText.h"
+#include "editor/QuillmorPlateEditor.h"
+#include "engine/modes/ModeDispatch.h"
+#include "core/ParameterText.h"
 
 #include <cmath>
 

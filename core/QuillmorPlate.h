@@ -3,9 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
-#include "../engine/PlateEngine.h"
-#include "ParameterInfo.h"
-#include "PluginVersion.h"
+#include "engine/PlateEngine.h"
+#include "core/ParameterInfo.h"
+#include "core/PluginVersion.h"
 
 // The audio processor the host adapter creates: owns the reverb engine, answers the host's
 // callbacks through the legacy index-based parameter interface, and carries the preset name,

@@ -1,4 +1,4 @@
-#include "StateXml.h"
+#include "core/StateXml.h"
 
 #include <cmath>
 
