@@ -229,3 +229,60 @@ TEST (DspResampler, SilenceCarriesAlternatingOffsets)
         }
     }
 }
+
+TEST (DspResampler, BlocksMatchSectionBySectionFiltering)
+{
+    // The block paths must do exactly the arithmetic of running each
+    // section over the block in turn, for any block length.
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+
+    for (int n : { 1, 2, 3, 5, 32, 64 })
+    {
+        HalfBandResampler down, up, reference;
+        HalfBandResampler::Section refDownA[4], refDownB[4], refUpA[4], refUpB[4];
+        std::copy (reference.branchA, reference.branchA + 4, refDownA);
+        std::copy (reference.branchB, reference.branchB + 4, refDownB);
+        std::copy (reference.branchA, reference.branchA + 4, refUpA);
+        std::copy (reference.branchB, reference.branchB + 4, refUpB);
+        float carried = 0.0f;
+
+        for (int block = 0; block < 5; ++block)
+        {
+            std::vector<float> in ((size_t) (2 * n));
+            for (auto& x : in)
+                x = dist (rng);
+
+            std::vector<float> even ((size_t) n), odd ((size_t) n), expected ((size_t) n), out ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                even[(size_t) i] = in[(size_t) (2 * i)];
+                odd[(size_t) i] = i == 0 ? carried : in[(size_t) (2 * i - 1)];
+            }
+            carried = in.back();
+            for (int k = 0; k < 4; ++k)
+            {
+                HalfBandResampler::allpassSectionBlock (refDownA[k], even.data(), even.data(), n);
+                HalfBandResampler::allpassSectionBlock (refDownB[k], odd.data(), odd.data(), n);
+            }
+            for (int i = 0; i < n; ++i)
+                expected[(size_t) i] = 0.5f * (even[(size_t) i] + odd[(size_t) i]);
+            down.decimateBlock (in.data(), out.data(), 2 * n, n);
+            ASSERT_EQ (out, expected) << "decimate n " << n << " block " << block;
+
+            std::vector<float> a (in.begin(), in.begin() + n), b = a, upOut ((size_t) (2 * n)), upExpected ((size_t) (2 * n));
+            for (int k = 0; k < 4; ++k)
+            {
+                HalfBandResampler::allpassSectionBlock (refUpA[k], a.data(), a.data(), n);
+                HalfBandResampler::allpassSectionBlock (refUpB[k], b.data(), b.data(), n);
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                upExpected[(size_t) (2 * i)] = a[(size_t) i];
+                upExpected[(size_t) (2 * i + 1)] = b[(size_t) i];
+            }
+            up.interpolateBlock (in.data(), upOut.data(), 2 * n, n);
+            ASSERT_EQ (upOut, upExpected) << "interpolate n " << n << " block " << block;
+        }
+    }
+}
