@@ -1,6 +1,5 @@
 #include "core/StateXml.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -10,9 +9,6 @@ namespace StateXml
 {
 namespace
 {
-// An upper bound on element nesting; a state element has no children at all.
-constexpr int maxMarkupOpenings = 1000;
-
 constexpr juce::uint32 xmlChunkMagic = 0x21324356;
 } // namespace
 
@@ -28,12 +24,6 @@ bool isAcceptableText (const juce::String& text)
     if (! isValidUtf8 (text))
         return false;
 
-    const auto* raw = text.toRawUTF8();
-    const auto numBytes = text.getNumBytesAsUTF8();
-
-    if (std::count (raw, raw + numBytes, '<') > maxMarkupOpenings)
-        return false;
-
     return ! (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"));
 }
 
@@ -42,7 +32,10 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     if (! isAcceptableText (text))
         return {};
 
-    return juce::XmlDocument (text).getDocumentElement();
+    // Only the outer element is read: the state lives in its attributes, and the framework's
+    // parser can loop forever on some child content (a processing instruction followed by
+    // text) and recurses once per nesting level.
+    return juce::XmlDocument (text).getDocumentElement (true);
 }
 
 std::optional<juce::String> readPresetFileText (const juce::File& file)
