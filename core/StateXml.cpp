@@ -14,7 +14,10 @@ constexpr juce::uint32 xmlChunkMagic = 0x21324356;
 
 bool isValidUtf8 (const juce::String& text)
 {
-    return juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    // The byte length is taken with strlen: the framework's own count decodes characters and
+    // stops short on malformed input.
+    const char* raw = text.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw));
 }
 
 bool isAcceptableText (const juce::String& text)
@@ -55,7 +58,11 @@ std::optional<juce::String> readPresetFileText (const juce::File& file)
     if (in.readIntoMemoryBlock (data, maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
         return std::nullopt;
 
-    return juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    // A zero byte past the end: the framework's decoding looks one byte beyond a file that
+    // holds nothing but a byte order mark.
+    const auto size = (int) data.getSize();
+    data.append ("", 1);
+    return juce::String::createStringFromData (data.getData(), size);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)
