@@ -13,34 +13,37 @@ constexpr int paletteSize = 33;
 // 33 ARGB colours; a default-constructed palette is all transparent black.
 using Palette = std::array<juce::Colour, paletteSize>;
 
-// What the editor reads each palette entry for. Entries without a name here
+// What the editor reads each palette entry for; entries without a name here
 // are read by nothing.
-enum PaletteEntry
+namespace PaletteEntry
 {
-    backgroundEntry          = 0,   // window fill and gradient start; knob fill while building
-    gradientEndEntry         = 1,
-    knobPointerEntry         = 3,   // rotary fill of every knob
-    titleEntry               = 4,   // "Q" and "uillmor"
-    titlePlateEntry          = 5,   // "Plate"
-    aboutTextEntry           = 7,
-    captionTextEntry         = 8,   // captions, "EQ", "MOD", "MODE: ", "PRESETS: "
-    valueTextEntry           = 9,   // value labels and their text editors
-    initialKnobOutlineEntry  = 11,  // Mix, PreDelay, ModRate, ModDepth while building
-    initialMixLockTextEntry  = 12,
-    mixOutlineEntry          = 15,
-    preDelayOutlineEntry     = 16,
-    panel1Entry              = 18,
-    panel2Entry              = 20,
-    panel3Entry              = 22,
-    sizeWidthOutlineEntry    = 23,
-    panel5Entry              = 24,
-    modOutlineEntry          = 25,
-    panel4Entry              = 26,
-    eqOutlineEntry           = 27,
-    modeTextEntry            = 30,
-    presetTextEntry          = 31,  // preset name and the preset stepping triangles
-    hintTextEntry            = 32
-};
+    enum : int
+    {
+        background               = 0,   // window fill and gradient start; knob fill while building
+        gradientEnd              = 1,
+        knobPointer              = 3,   // rotary fill of every knob
+        title                    = 4,   // "Q" and "uillmor"
+        titlePlate               = 5,   // "Plate"
+        aboutText                = 7,
+        captionText              = 8,   // captions, "EQ", "MOD", "MODE: ", "PRESETS: "
+        valueText                = 9,   // value labels and their text editors
+        initialKnobOutline       = 11,  // Mix, PreDelay, ModRate, ModDepth while building
+        initialMixLockText       = 12,
+        mixOutline               = 15,
+        preDelayOutline          = 16,
+        panel1                   = 18,
+        panel2                   = 20,
+        panel3                   = 22,
+        sizeWidthOutline         = 23,
+        panel5                   = 24,
+        modOutline               = 25,
+        panel4                   = 26,
+        eqOutline                = 27,
+        modeText                 = 30,
+        presetText               = 31,  // preset name and the preset stepping triangles
+        hintText                 = 32
+    };
+}
 
 // Fills both palettes and the ring colours of the three era look-and-feels.
 // Entries the scheme leaves transparent are not written.
