@@ -29,7 +29,7 @@ juce_add_binary_data(QuillmorTypefaceData
 set_target_properties(QuillmorTypefaceData PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(QuillmorPlate PRIVATE QuillmorTypefaceData)
 
-if(BUILD_TESTING OR TARGET QuillmorTests)
+if(QUILLMOR_BUILD_TESTS)
     add_test(NAME TypefaceDataMatchesTool
         COMMAND ${CMAKE_COMMAND}
             -DTOOL=$<TARGET_FILE:QuillmorMakeTypeface>

@@ -3,6 +3,7 @@
 #include "QuillmorPlate1970sLookAndFeel.h"
 #include "QuillmorPlate1980sLookAndFeel.h"
 #include "QuillmorPlate2010sLookAndFeel.h"
+#include "core/ParameterInfo.h"
 
 namespace
 {
@@ -38,8 +39,6 @@ namespace
             if (values[i] != 0)
                 palette[i] = juce::Colour (values[i]);
     }
-
-    enum Knob { mix, preDelay, decay, size, width, modRate, modDepth, lowEQFreq, lowEQGain, highEQFreq, highEQGain };
 
     template <typename Component>
     void setColour (Component* c, int colourId, juce::Colour colour)
@@ -81,16 +80,16 @@ void applyColourScheme (const Palette& p, const ColourSchemeControls& c)
     const auto outline = Slider::rotarySliderOutlineColourId;
     const auto& knobs = c.knobs;
 
-    setColour (knobs[mix], outline, p[PaletteEntry::mixOutline]);
-    setColour (knobs[preDelay], outline, p[PaletteEntry::preDelayOutline]);
+    setColour (knobs[mixIndex], outline, p[PaletteEntry::mixOutline]);
+    setColour (knobs[preDelayIndex], outline, p[PaletteEntry::preDelayOutline]);
 
-    for (auto k : { lowEQFreq, lowEQGain, highEQFreq, highEQGain })
+    for (auto k : { lowEQFreqIndex, lowEQGainIndex, highEQFreqIndex, highEQGainIndex })
         setColour (knobs[(size_t) k], outline, p[PaletteEntry::eqOutline]);
 
-    setColour (knobs[size], outline, p[PaletteEntry::sizeWidthOutline]);
-    setColour (knobs[width], outline, p[PaletteEntry::sizeWidthOutline]);
-    setColour (knobs[modRate], outline, p[PaletteEntry::modOutline]);
-    setColour (knobs[modDepth], outline, p[PaletteEntry::modOutline]);
+    setColour (knobs[sizeIndex], outline, p[PaletteEntry::sizeWidthOutline]);
+    setColour (knobs[widthIndex], outline, p[PaletteEntry::sizeWidthOutline]);
+    setColour (knobs[modRateIndex], outline, p[PaletteEntry::modOutline]);
+    setColour (knobs[modDepthIndex], outline, p[PaletteEntry::modOutline]);
 
     setColour (c.eqLabel, Label::textColourId, p[PaletteEntry::captionText]);
     setColour (c.modLabel, Label::textColourId, p[PaletteEntry::captionText]);

@@ -62,7 +62,7 @@ int main (int argc, char* argv[])
 
     const auto fontFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     const auto outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
-    const juce::String typefaceName (juce::CharPointer_UTF8 (argv[3]));
+    const auto typefaceName = juce::String::fromUTF8 (argv[3]);
 
     juce::MemoryBlock fontData;
 
