@@ -314,6 +314,15 @@ void QuillmorPlateEditor::layoutControls()
     modeLabel.setFont (juce::Font ("FuturaTf", layout.modeLabel.fontHeight, juce::Font::plain));
     presetsLabel.setFont (juce::Font ("FuturaTf", layout.presetsLabel.fontHeight, juce::Font::plain));
 
+    // The labels' inner margins shrink and grow with the window like everything
+    // else, so a value that fits at one size fits at every size.
+    const juce::BorderSize<int> labelBorder (EditorLayout::scaled (scale, 1), EditorLayout::scaled (scale, 5),
+                                             EditorLayout::scaled (scale, 1), EditorLayout::scaled (scale, 5));
+    for (auto& label : captionLabels)
+        label.setBorderSize (labelBorder);
+    for (auto& label : valueLabels)
+        label.setBorderSize (labelBorder);
+
     eqLabel.setBounds (layout.eqLabel.bounds);
     modLabel.setBounds (layout.modLabel.bounds);
     mixLockButton.setBounds (layout.mixLockButton.bounds);
@@ -587,10 +596,7 @@ void QuillmorPlateEditor::paint (juce::Graphics& g)
     const float t = s * (19.0f / 15.0f);
     g.setFont (juce::Font ("FuturaTf", "Regular", 44.0f * t));
     g.setColour (paletteColour (4));
-    g.drawText ("Q", EditorLayout::scaled (t, 21, 10, 30, 55), juce::Justification::left, true);
-    g.drawText ("uillmor", EditorLayout::scaled (t, 42, 10, 115, 55), juce::Justification::left, true);
-    g.setColour (paletteColour (5));
-    g.drawText ("Plate", EditorLayout::scaled (t, 155, 10, 142, 55), juce::Justification::left, true);
+    drawTitle (g, t);
 
     struct Panel { int x, w, colour; };
     for (const auto& panel : { Panel { 25, 110, 18 }, Panel { 155, 200, 20 }, Panel { 375, 110, 22 },
@@ -611,6 +617,29 @@ void QuillmorPlateEditor::paint (juce::Graphics& g)
     g.setColour (paletteColour (7));
     g.setFont (juce::Font ("FuturaTf", "Regular", 18.0f * s));
     g.drawFittedText (aboutText, EditorLayout::scaled (s, 425, 10, 370, 60), juce::Justification::bottomRight, 3, 1.0f);
+}
+
+void QuillmorPlateEditor::drawTitle (juce::Graphics& g, float t) const
+{
+    // The three pieces sit at their design positions; a piece that would run into
+    // the one before it (the embedded typeface is wider than the pieces' boxes
+    // assume) is moved right, so the title always reads as one word and a name.
+    const auto font = g.getCurrentFont();
+    struct Piece { const char* text; int x, width, colour; float gapAfter; };
+    float nextFree = 0.0f;
+
+    for (const auto& piece : { Piece { "Q", 21, 30, 4, -0.04f }, Piece { "uillmor", 42, 115, 4, 0.25f },
+                               Piece { "Plate", 155, 142, 5, 0.0f } })
+    {
+        auto box = EditorLayout::scaled (t, piece.x, 10, piece.width, 55);
+        const auto textWidth = font.getStringWidthFloat (piece.text);
+        box.setX (juce::jmax (box.getX(), juce::roundToInt (nextFree)));
+        box.setWidth (juce::jmax (box.getWidth(), (int) std::ceil (textWidth) + 1));
+
+        g.setColour (paletteColour (piece.colour));
+        g.drawText (piece.text, box, juce::Justification::left, true);
+        nextFree = (float) box.getX() + textWidth + piece.gapAfter * font.getHeight();
+    }
 }
 
 //==============================================================================

@@ -113,6 +113,7 @@ protected:
 
 private:
     void stepPreset (int delta);
+    void drawTitle (juce::Graphics&, float titleScale) const;
     void writePreset (const PresetMenu::SaveTarget& target);
     juce::Colour paletteColour (int entry) const;
     void installDefaultDialogs();
