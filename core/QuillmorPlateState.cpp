@@ -35,7 +35,7 @@ void QuillmorPlate::buildStateXml (juce::XmlElement& xml)
     xml.setAttribute ("presetName", presetName);
 
     for (int i = 0; i < numParameters; ++i)
-        xml.setAttribute (juce::Identifier (parameterHostName (i)), (double) getParameter (i));
+        xml.setAttribute (juce::Identifier (parameterHostName (i)), StateXml::numberText ((double) getParameter (i)));
 }
 
 void QuillmorPlate::applyStateXml (const juce::XmlElement& xml)
@@ -60,7 +60,7 @@ void QuillmorPlate::getStateInformation (juce::MemoryBlock& destData)
     xml.setAttribute ("mixLock", mixLock ? 1 : 0);
     xml.setAttribute ("uiWidth", uiWidth);
     xml.setAttribute ("uiHeight", uiHeight);
-    copyXmlToBinary (xml, destData);
+    StateXml::writeBinary (xml, destData);
 }
 
 void QuillmorPlate::setStateInformation (const void* data, int sizeInBytes)

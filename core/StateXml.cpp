@@ -1,6 +1,9 @@
 #include "core/StateXml.h"
 
 #include <cmath>
+#include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace StateXml
 {
@@ -66,6 +69,30 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
 
     return parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
                                           juce::jmin (sizeInBytes - 8, length)));
+}
+
+void writeBinary (const juce::XmlElement& xml, juce::MemoryBlock& dest)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto length = text.getNumBytesAsUTF8();
+
+    dest.setSize (8 + length + 1);
+    auto* bytes = static_cast<char*> (dest.getData());
+    const juce::uint32 header[2] = { juce::ByteOrder::swapIfBigEndian (xmlChunkMagic),
+                                     juce::ByteOrder::swapIfBigEndian ((juce::uint32) length) };
+    std::memcpy (bytes, header, sizeof (header));
+    std::memcpy (bytes + 8, text.toRawUTF8(), length);
+    bytes[8 + length] = 0;
+}
+
+juce::String numberText (double value)
+{
+    // The classic locale keeps the decimal point whatever locale the host has set.
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out.precision (20);
+    out << value;
+    return out.str();
 }
 
 bool hasStateTag (const juce::XmlElement& xml)

@@ -26,6 +26,12 @@ std::optional<juce::String> readPresetFileText (const juce::File& file);
 // Host-state chunk: magic, length, UTF-8 text; nothing when the chunk is malformed.
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
+// Writes the chunk: magic, length, the element on one line without declaration, a zero byte.
+void writeBinary (const juce::XmlElement& xml, juce::MemoryBlock& dest);
+
+// A number in general notation with up to 20 significant digits ("0.5", "1", "0.041666667…").
+juce::String numberText (double value);
+
 bool hasStateTag (const juce::XmlElement& xml);
 
 // The attribute value whose name matches without regard to case.
