@@ -67,13 +67,6 @@ namespace
     void endGesture (juce::AudioProcessor& p, int index) { p.endParameterChangeGesture (index); }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-    // What the processor's (protected) sendParamChangeMessageToListeners does: tell
-    // the host and other listeners that parameter `index` now has `value`.
-    void notifyHost (juce::AudioProcessor& p, int index, float value)
-    {
-        if (auto* parameter = p.getParameters()[index])
-            parameter->sendValueChangedMessageToListeners (value);
-    }
 }
 
 QuillmorPlateEditor::QuillmorPlateEditor (QuillmorPlate& p)
@@ -392,7 +385,7 @@ void QuillmorPlateEditor::sliderValueChanged (juce::Slider* slider)
     const auto v = (float) slider->getValue();
 
     plate.setParameter (i, v);
-    notifyHost (plate, i, v);
+    plate.sendParamChangeMessageToListeners (i, v);
     valueLabels[(size_t) i].setText (plate.getParameterText (i), juce::dontSendNotification);
 }
 
@@ -415,7 +408,7 @@ void QuillmorPlateEditor::labelTextChanged (juce::Label* label)
 
     const auto v = plate.parseParameterText (i, label->getText());
     plate.setParameter (i, v);
-    notifyHost (plate, i, v);
+    plate.sendParamChangeMessageToListeners (i, v);
 
     sliders[(size_t) i]->setValue (plate.getParameter (i), juce::dontSendNotification);
     valueLabels[(size_t) i].setText (plate.getParameterText (i), juce::dontSendNotification);
@@ -429,7 +422,7 @@ void QuillmorPlateEditor::comboBoxChanged (juce::ComboBox* box)
     beginGesture (plate, typeParameter);
     const auto v = ModeMenu::typeValueForItemId (modeComboBox.getSelectedId());
     plate.setParameter (typeParameter, v);
-    notifyHost (plate, typeParameter, v);
+    plate.sendParamChangeMessageToListeners (typeParameter, v);
     endGesture (plate, typeParameter);
 
     getModeDescription();

@@ -102,15 +102,9 @@ TEST_F (EditorBehaviourTest, TypedValueGoesThroughTheProcessorWithoutAGesture)
         EXPECT_EQ (label.getText(), processor->getParameterText (1)) << typed;
         EXPECT_NEAR (ed.sliders[1]->getValue(), expected, 0.0005) << typed;
 
-        for (const auto& e : recorder.events)
-        {
-            EXPECT_EQ (e.kind, HostRecorder::change) << typed;
-            EXPECT_EQ (e.index, 1);
-            EXPECT_EQ (e.value, expected);
-        }
+        const std::vector<Event> onlyTheValue = { { HostRecorder::change, 1, expected } };
+        EXPECT_EQ (recorder.events, onlyTheValue) << typed;
     }
-
-    EXPECT_NE (processor->getParameterText (1), juce::String ("nonsense"));
 }
 
 TEST_F (EditorBehaviourTest, ModeMenuSendsIdOver24InsideOneGestureAndDescribesTheMode)
