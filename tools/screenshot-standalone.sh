@@ -4,7 +4,9 @@
 #
 #   tools/screenshot-standalone.sh [build-dir] [output.png]
 #
-# Needs Xvfb and imagemagick (import). The app runs with a private HOME, so it
+# Needs Xvfb and imagemagick (import). With xdotool installed it also hovers the
+# Decay knob, opens the preset menu and drags the resize corner, saving one more
+# screenshot after each (same name with -hover, -preset-menu, -resized). The app runs with a private HOME, so it
 # neither reads nor writes the user's settings or presets.
 set -eu
 
@@ -27,7 +29,7 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
     display=$((display + 1))
 done
 
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 app_pid=
 cleanup() {
@@ -50,5 +52,37 @@ if ! kill -0 "$app_pid" 2>/dev/null; then
     exit 1
 fi
 
-DISPLAY=":$display" import -window root "$out"
+export DISPLAY=":$display"
+import -window root "$out"
 echo "$out"
+
+command -v xdotool >/dev/null 2>&1 || exit 0
+
+shot() {
+    sleep 1
+    import -window root "${out%.png}-$1.png"
+    echo "${out%.png}-$1.png"
+}
+
+# The editor fills the bottom of the app's window at its design size 825 x 435.
+window=$(xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+ex=$X
+ey=$((Y + HEIGHT - 435))
+
+xdotool mousemove $((ex + 255)) $((ey + 210))
+shot hover
+
+xdotool mousemove $((ex + 607)) $((ey + 352)) click 1
+shot preset-menu
+xdotool key Escape
+sleep 0.5
+
+xdotool mousemove $((ex + 818)) $((ey + 428)) mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((ex + 818 + step * 40)) $((ey + 428 + step * 25))
+    sleep 0.1
+done
+xdotool mouseup 1
+xdotool mousemove $((ex + 20)) $((ey + 20))
+shot resized
