@@ -85,7 +85,7 @@ QuillmorPlateEditor::QuillmorPlateEditor (QuillmorPlate& p)
         if (*folder != juce::File() && ! folder->isDirectory())
             folder->createDirectory();
 
-    aboutText = juce::String ("Version ") + quillmorPluginVersion + "\nwww.quillmor.example\n";
+    aboutText = juce::String ("Version ") + quillmorPluginVersion + "\nwww.quillmor.example.com\n";
 
     setupColourScheme (paletteA, paletteB, lookAndFeel1970s, lookAndFeel1980s, lookAndFeel2010s);
     activePalette = &paletteA;
