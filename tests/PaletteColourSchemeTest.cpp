@@ -197,8 +197,10 @@ TEST (PaletteColourScheme, ApplyingPaletteAPicksEachKnobGroupsEntry)
                                   0xFF40A0FF, 0xFF20C0FF, 0xFF20C0FF, 0xFF20C0FF, 0xFF20C0FF };
 
     for (size_t i = 0; i < 11; ++i)
+    {
         if (i != 2)
             EXPECT_EQ (argb (*c.knobs[i], Slider::rotarySliderOutlineColourId), outlines[i]) << "knob " << i;
+    }
 
     EXPECT_EQ (argb (c.modeComboBox, ComboBox::textColourId), 0xFF6080FFu);
     EXPECT_EQ (argb (c.presetsSelect, TextButton::textColourOffId), 0xFF6080FFu);

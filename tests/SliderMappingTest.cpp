@@ -41,10 +41,12 @@ TEST_P (SliderMapping, MapsBothWays)
     EXPECT_NEAR (slider.proportionOfLengthToValue (c.proportion), c.value, 1e-8);
 
     if (c.invertible)
+    {
         EXPECT_NEAR (slider.valueToProportionOfLength (c.value), c.proportion, 1e-8);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (SliderMapping, SliderMapping, testing::Values (
+INSTANTIATE_TEST_SUITE_P (Table, SliderMapping, testing::Values (
     MappingCase { "identity at skew 1",             0.0, 1.0, 1.0, 0,  0.25,  0.25,        true },
     MappingCase { "linear over an offset range",   10.0, 20.0, 1.0, 0,  0.25, 12.5,         true },
     MappingCase { "skew 1 ignores symmetric",      -1.0, 1.0, 1.0, 1,  0.75,  0.5,         true },
