@@ -198,8 +198,10 @@ TEST (PaletteColourScheme, ApplyingPaletteAPicksEachKnobGroupsEntry)
 
     for (size_t i = 0; i < 11; ++i)
     {
-        if (i != 2)
-            EXPECT_EQ (argb (*c.knobs[i], Slider::rotarySliderOutlineColourId), outlines[i]) << "knob " << i;
+        if (i == decayIndex)
+            continue;
+
+        EXPECT_EQ (argb (*c.knobs[i], Slider::rotarySliderOutlineColourId), outlines[i]) << "knob " << i;
     }
 
     EXPECT_EQ (argb (c.modeComboBox, ComboBox::textColourId), 0xFF6080FFu);
