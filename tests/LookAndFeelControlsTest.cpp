@@ -292,3 +292,90 @@ TEST (LookAndFeelControls, LinearSlidersFillUpToTheirPosition)
     EXPECT_GT (red (twoValue, 40, 8), 0.4f);    // the minimum's marker
     EXPECT_GT (red (twoValue, 160, 12), 0.4f);  // the maximum's marker
 }
+
+TEST (LookAndFeelControls, RealControlsPaintTheirTextInEveryStyle)
+{
+    QuillmorPlateLookAndFeel plate;
+    QuillmorPlate1970sLookAndFeel lnf1970s;
+    QuillmorPlate1980sLookAndFeel lnf1980s;
+    QuillmorPlate2010sLookAndFeel lnf2010s;
+    Palette paletteA, paletteB;
+    setupColourScheme (paletteA, paletteB, lnf1970s, lnf1980s, lnf2010s);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&plate);
+    juce::Typeface::clearTypefaceCache();
+
+    juce::Component panel;
+    panel.setSize (4 * 300, 190);
+
+    juce::OwnedArray<juce::Component> controls;
+    QuillmorLookAndFeelBase* styles[] = { &plate, &lnf1970s, &lnf1980s, &lnf2010s };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const int x = i * 300 + 10;
+
+        auto* button = new juce::TextButton ("Default Preset");
+        controls.add (button);
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff285076));
+        button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+        button->setBounds (x, 10, 275, 30);
+
+        auto* box = new juce::ComboBox ("modeComboBox");
+        controls.add (box);
+        box->addItem ("Chrome", 1);
+        box->setSelectedId (1, juce::dontSendNotification);
+        box->setColour (juce::ComboBox::textColourId, juce::Colours::white);
+        for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
+                         juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId })
+            box->setColour (id, juce::Colour (0x00466fb7));   // as the editor sets it: only the text shows
+        box->setBounds (x, 50, 200, 28);
+
+        auto* label = new juce::Label ("hint", "PREDELAY");
+        controls.add (label);
+        label->setFont (QuillmorLookAndFeelBase::makeFont (24.0f));
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setBounds (x, 88, 150, 22);
+
+        auto* knob = new juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+        controls.add (knob);
+        knob->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::black);
+        knob->setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::white);
+        knob->setValue (7.0, juce::dontSendNotification);
+        knob->setBounds (x + 200, 110, 70, 70);
+
+        for (auto* c : { (juce::Component*) button, (juce::Component*) box, (juce::Component*) label, (juce::Component*) knob })
+        {
+            c->setLookAndFeel (styles[i]);
+            panel.addAndMakeVisible (c);
+        }
+    }
+
+    const auto image = render (panel.getWidth(), panel.getHeight(), juce::Colour (0xff1c5c99), [&] (juce::Graphics& g)
+    {
+        panel.paintEntireComponent (g, true);
+    });
+    saveArtefact (image, "controls-all-styles");
+
+    auto whitePixels = [&] (juce::Rectangle<int> area)
+    {
+        int white = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                white += image.getPixelAt (x, y).getBrightness() > 0.95f ? 1 : 0;
+        return white;
+    };
+
+    // White text inside each button and combo box.
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_GT (whitePixels ({ i * 300 + 20, 12, 255, 26 }), 30) << "button, style " << i;
+        EXPECT_GT (whitePixels ({ i * 300 + 10, 50, 200, 28 }), 30) << "combo box, style " << i;
+    }
+
+    for (auto* c : controls)
+        c->setLookAndFeel (nullptr);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+}
