@@ -1,0 +1,206 @@
+#include "DelayLine.h"
+
+#include <algorithm>
+#include <xmmintrin.h>
+
+namespace
+{
+    struct InterpolationTable
+    {
+        float values[256];
+
+        InterpolationTable() noexcept
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const float f = static_cast<float> (i) / 256.0f;
+                values[i] = std::min ((1.0f - f) / (1.0f + f), 0.99f);
+            }
+        }
+    };
+
+    const InterpolationTable interpolationTable;
+
+    __m128 reversed (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
+
+    // out[s] = top[−s]
+    void copyDownwardRun (const float* top, float* out, int count) noexcept
+    {
+        int s = 0;
+        for (; s + 4 <= count; s += 4)
+            _mm_storeu_ps (out + s, reversed (_mm_loadu_ps (top - s - 3)));
+        for (; s < count; ++s)
+            out[s] = top[-s];
+    }
+
+    // top[−s] = in[s]
+    void storeDownwardRun (float* top, const float* in, int count) noexcept
+    {
+        int s = 0;
+        for (; s + 4 <= count; s += 4)
+            _mm_storeu_ps (top - s - 3, reversed (_mm_loadu_ps (in + s)));
+        for (; s < count; ++s)
+            top[-s] = in[s];
+    }
+
+    // Blocks are laid out downwards: sample s of a block starting at index
+    // start lives at start − s (masked). These walk the block in runs that do
+    // not wrap, so each run is a plain reversed copy.
+    template <typename RunFunction>
+    void forEachDownwardRun (int start, int n, int mask, RunFunction&& run) noexcept
+    {
+        int index = start & mask;
+        int done = 0;
+
+        while (done < n)
+        {
+            const int count = std::min (n - done, index + 1);
+            run (index, done, count);
+            done += count;
+            index = (index - count) & mask;
+        }
+    }
+}
+
+const float* ModDelayLine::coefficientTable() noexcept { return interpolationTable.values; }
+
+ModDelayLine::ModDelayLine()
+{
+    buffer.allocate (defaultLength);
+}
+
+void ModDelayLine::resize (int requestedLength)
+{
+    // Smallest power of two that holds the request.
+    int newLength = 1;
+    while (newLength < requestedLength && newLength < (1 << 30))
+        newLength <<= 1;
+
+    if (newLength == getLength())
+        return;
+
+    buffer.allocate (newLength);
+    mask = newLength - 1;
+    writeIndex = 0;
+    lastOutput = 0.0f;
+}
+
+void ModDelayLine::clear() noexcept
+{
+    buffer.zero();
+    lastOutput = 0.0f;
+}
+
+void ModDelayLine::writeBlock (const float* src, int n, int offset) noexcept
+{
+    float* const buf = buffer.get();
+
+    forEachDownwardRun (writeIndex + offset, n, mask, [buf, src] (int index, int first, int count)
+    {
+        storeDownwardRun (buf + index, src + first, count);
+    });
+}
+
+void ModDelayLine::readBlock (float* dst, int n, int delay) const noexcept
+{
+    const float* const buf = buffer.get();
+
+    forEachDownwardRun (writeIndex + delay, n, mask, [buf, dst] (int index, int first, int count)
+    {
+        copyDownwardRun (buf + index, dst + first, count);
+    });
+}
+
+void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept
+{
+    constexpr int chunkLength = 128;
+    float* const buf = buffer.get();
+    const int length = getLength();
+    const int readOffset = (delay - n) & mask;
+    int writePos = writeIndex;
+
+    for (int done = 0; done < n; done += chunkLength)
+    {
+        const int count = std::min (chunkLength, n - done);
+        const float* x = src + done;
+        float* y = dst + done;
+        const int readPos = (writePos + readOffset) & mask;
+
+        // A read can only see a sample written earlier in the same chunk when
+        // the read position trails the write position by 1 to count − 1.
+        const bool readsOwnChunk = count > length || (readOffset >= 1 && readOffset < count);
+
+        if (readsOwnChunk)
+        {
+            int r = readPos, w = writePos;
+            for (int s = 0; s < count; ++s)
+            {
+                const float in = x[s];
+                const float out = -g * in + buf[r];
+                y[s] = out;
+                buf[w] = in + g * out;
+                r = (r - 1) & mask;
+                w = (w - 1) & mask;
+            }
+        }
+        else
+        {
+            alignas (16) float delayed[chunkLength];
+            alignas (16) float feedback[chunkLength];
+
+            forEachDownwardRun (readPos, count, mask, [buf, &delayed] (int index, int first, int runCount)
+            {
+                copyDownwardRun (buf + index, delayed + first, runCount);
+            });
+
+            const __m128 gain = _mm_set1_ps (g), negativeGain = _mm_set1_ps (-g);
+            int s = 0;
+            for (; s + 4 <= count; s += 4)
+            {
+                const __m128 in = _mm_loadu_ps (x + s);
+                const __m128 out = _mm_add_ps (_mm_mul_ps (negativeGain, in), _mm_load_ps (delayed + s));
+                _mm_storeu_ps (y + s, out);
+                _mm_store_ps (feedback + s, _mm_add_ps (in, _mm_mul_ps (gain, out)));
+            }
+            for (; s < count; ++s)
+            {
+                const float in = x[s];
+                const float out = -g * in + delayed[s];
+                y[s] = out;
+                feedback[s] = in + g * out;
+            }
+
+            forEachDownwardRun (writePos, count, mask, [buf, &feedback] (int index, int first, int runCount)
+            {
+                storeDownwardRun (buf + index, feedback + first, runCount);
+            });
+        }
+
+        writePos = (writePos - count) & mask;
+    }
+}
+
+void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept
+{
+    const float* const buf = buffer.get();
+    const float* const table = interpolationTable.values;
+    const float inc = (targetDelay - lastDelay) * rampStep;
+    float d = lastDelay;
+    float y = lastOutput;
+
+    for (int s = 0; s < n; ++s)
+    {
+        d += inc;
+        const int whole = static_cast<int> (d);
+        const float frac = d - static_cast<float> (whole);
+        // A negative delay has a negative fraction; keep its index in the table.
+        const int slot = std::max (static_cast<int> (frac * 256.0f), 0);
+        const float eta = table[slot];
+        const int j = (whole + writeIndex - s) & mask;
+        y = (buf[j] - y) * eta + buf[(j + 1) & mask];
+        dst[s] = y;
+    }
+
+    lastDelay = targetDelay;
+    lastOutput = y;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AlignedBuffer.h"
+
+// Power-of-two delay line written downwards: a block is written at
+// writeIndex, writeIndex − 1, … and the owner moves writeIndex down by the
+// block length once the whole network block is done (advance). A sample
+// written d samples ago therefore sits at writeIndex + d. Every index is
+// masked with length − 1, so a delay at or above the length wraps around.
+class ModDelayLine
+{
+public:
+    static constexpr int defaultLength = 32768;
+
+    ModDelayLine();
+
+    ModDelayLine (const ModDelayLine&) = delete;
+    ModDelayLine& operator= (const ModDelayLine&) = delete;
+
+    // Rounds the request up to a power of two; a new length takes a new
+    // zeroed buffer and restarts writeIndex, the same length keeps everything.
+    void resize (int requestedLength);
+
+    // Zeroes the buffer and the modulated-read output; writeIndex and the
+    // last delay stay.
+    void clear() noexcept;
+
+    void writeBlock (const float* src, int n, int offset) noexcept;
+
+    // dst[s] = the sample written delay samples before the one at offset s
+    // of the block last written (dst may be that block's source buffer).
+    void readBlock (float* dst, int n, int delay) const noexcept;
+
+    // Schroeder allpass y = −g·x + v, v = (x + g·y) delayed by delay − n once
+    // the block has been advanced. src and dst must differ.
+    void allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept;
+
+    // Allpass-interpolated read whose delay glides linearly from the last
+    // target to this one: inc = (target − last)·rampStep per sample.
+    void readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept;
+
+    // writeIndex = (writeIndex − n) AND mask.
+    void advance (int n) noexcept { writeIndex = (writeIndex - n) & mask; }
+
+    int getLength() const noexcept { return mask + 1; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+    float getLastDelay() const noexcept { return lastDelay; }
+    float getLastOutput() const noexcept { return lastOutput; }
+    const float* getBuffer() const noexcept { return buffer.get(); }
+
+    // Interpolation coefficient for a fraction of i/256: (1 − f)/(1 + f),
+    // capped at 0.99 (so a whole-sample delay still interpolates slightly).
+    static const float* coefficientTable() noexcept;
+
+private:
+    AlignedBuffer buffer;
+    int writeIndex = 0;
+    int mask = defaultLength - 1;
+    float lastDelay = 100.0f;
+    float lastOutput = 0.0f;
+};
