@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-QuillmorSlider::QuillmorSlider (const juce::String& componentName)
-    : juce::Slider (componentName)
+QuillmorSlider::QuillmorSlider (const juce::String& name)
+    : juce::Slider (name)
 {
 }
 

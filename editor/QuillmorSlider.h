@@ -8,7 +8,7 @@
 class QuillmorSlider : public juce::Slider
 {
 public:
-    explicit QuillmorSlider (const juce::String& componentName);
+    explicit QuillmorSlider (const juce::String& name);
 
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
