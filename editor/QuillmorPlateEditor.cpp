@@ -73,9 +73,7 @@ QuillmorPlateEditor::QuillmorPlateEditor (QuillmorPlate& p)
     : juce::AudioProcessorEditor (p), plate (p)
 {
     juce::Desktop::getInstance().setDefaultLookAndFeel (&plateLookAndFeel);
-    // Every editor carries its own plate style, so closing another instance's
-    // window (which releases the process-wide default) leaves this one intact.
-    setLookAndFeel (&plateLookAndFeel);
+    openEditors().add (this);
 
     factoryPresetFolder = plate.getPresetFolder (0);
     userPresetFolder = plate.getPresetFolder (1);
@@ -229,7 +227,6 @@ QuillmorPlateEditor::QuillmorPlateEditor (QuillmorPlate& p)
     }
 
     buildPresetMenu();
-    presetMenu.setLookAndFeel (&plateLookAndFeel);
     hintId = 0;
     lastHintId = 0;
 
@@ -262,13 +259,26 @@ QuillmorPlateEditor::~QuillmorPlateEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     plate.removeChangeListener (this);
     saveChooser.reset();
-    presetMenu.setLookAndFeel (nullptr);
+
+    // Fonts are resolved through the process-wide default look-and-feel. When this
+    // window's style is the default, it passes to the newest window still open, so
+    // closing one instance's window does not change the text of another's.
+    auto& editors = openEditors();
+    editors.removeFirstMatchingValue (this);
+
+    if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == &plateLookAndFeel && ! editors.isEmpty())
+        juce::Desktop::getInstance().setDefaultLookAndFeel (&editors.getLast()->plateLookAndFeel);
 
     // Controls must let go of the look-and-feels before these are destroyed.
     for (auto* c : getChildren())
         c->setLookAndFeel (nullptr);
-    setLookAndFeel (nullptr);
     stopTimer();
+}
+
+juce::Array<QuillmorPlateEditor*>& QuillmorPlateEditor::openEditors()
+{
+    static juce::Array<QuillmorPlateEditor*> editors; // touched on the message thread only
+    return editors;
 }
 
 juce::Colour QuillmorPlateEditor::paletteColour (int entry) const

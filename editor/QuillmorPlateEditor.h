@@ -117,6 +117,7 @@ private:
     void writePreset (const PresetMenu::SaveTarget& target);
     juce::Colour paletteColour (int entry) const;
     void installDefaultDialogs();
+    static juce::Array<QuillmorPlateEditor*>& openEditors();
 
     std::unique_ptr<juce::FileChooser> saveChooser;
 

@@ -76,3 +76,23 @@ INSTANTIATE_TEST_SUITE_P (Sizes, EditorRender,
                           ::testing::Values (RenderCase { 825, 435, "editor-825x435.png" },
                                              RenderCase { 550, 290, "editor-550x290.png" },
                                              RenderCase { 1237, 652, "editor-1237x652.png" }));
+
+TEST_F (EditorTest, ClosingAnotherInstancesWindowLeavesThisOneLookingTheSame)
+{
+    auto& ed = openEditor();
+    const auto before = render (ed);
+
+    {
+        QuillmorPlate otherProcessor;
+        QuillmorPlateEditor other (otherProcessor); // takes over the process-wide default style
+    }
+
+    const auto after = render (ed);
+    int differing = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                ++differing;
+
+    EXPECT_EQ (differing, 0);
+}
