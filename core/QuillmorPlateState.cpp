@@ -43,8 +43,7 @@ void QuillmorPlate::applyStateXml (const juce::XmlElement& xml)
     if (! StateXml::hasStateTag (xml))
         return;
 
-    const auto* name = StateXml::findAttribute (xml, "presetName");
-    presetName = name != nullptr ? *name : juce::String();
+    presetName = StateXml::readPresetName (xml);
 
     for (int i = 0; i < numParameters; ++i)
         if (const auto value = StateXml::readNormalised (xml, parameterHostName (i)))
@@ -95,8 +94,7 @@ void QuillmorPlate::applyPresetXml (const juce::XmlElement& xml)
     if (! StateXml::hasStateTag (xml))
         return;
 
-    const auto* name = StateXml::findAttribute (xml, "presetName");
-    presetName = name != nullptr ? *name : juce::String();
+    presetName = StateXml::readPresetName (xml);
 
     // Mix last, and only while the mix lock is off; the host hears of every value.
     auto applyOne = [this, &xml] (int index)

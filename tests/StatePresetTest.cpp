@@ -116,12 +116,18 @@ TEST (StatePreset, AppliesOnlyWhatThePresetCarries)
                                      juce::String ("not xml at all"),
                                      juce::String (),
                                      juce::String ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><QuillmorPlate Mix=\"0\"/>"),
-                                     juce::String ("<!ENTITY x \"y\"><QuillmorPlate Mix=\"0\"/>") })
+                                     juce::String ("<!ENTITY x \"y\"><QuillmorPlate Mix=\"0\"/>"),
+                                     juce::String::fromUTF8 ("<QuillmorPlate Mix=\"0\" presetName=\"\xef\xbf", 37) })
     {
         plate.presetFromText (text);
         EXPECT_EQ (plate.getParameter (mixIndex), 1.0f) << text;
         EXPECT_EQ (plate.getPresetName(), "Kept") << text;
     }
+
+    // A character reference outside Unicode leaves no malformed name behind.
+    plate.presetFromText ("<QuillmorPlate presetName=\"a&#2147483647;\" Decay=\"0.25\"/>");
+    EXPECT_EQ (plate.getParameter (decayIndex), 0.25f);
+    EXPECT_EQ (plate.getPresetName(), "");
 
     plate.presetFromText (presetText ("Mix=\"nan\" Size=\"-inf\" Width=\"7\""));
     EXPECT_EQ (plate.getParameter (mixIndex), 1.0f);
