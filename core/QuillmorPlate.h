@@ -82,6 +82,9 @@ public:
 
     juce::String getPresetName() const;
 
+    // The editor tells the host about its own parameter changes.
+    using juce::AudioProcessor::sendParamChangeMessageToListeners;
+
     //==============================================================================
     PlateEngine engine;
     juce::String presetName;
