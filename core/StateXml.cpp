@@ -20,11 +20,31 @@ bool isValidUtf8 (const juce::String& text)
     return juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw));
 }
 
+// Every hexadecimal character reference must end with ';': on any other character the
+// framework's parser steps over it, and when that is the end of the text it reads on past it.
+bool hexReferencesAreClosed (const char* raw)
+{
+    for (auto* p = std::strstr (raw, "&#"); p != nullptr; p = std::strstr (p + 2, "&#"))
+    {
+        if (p[2] != 'x' && p[2] != 'X')
+            continue;
+
+        auto* q = p + 3;
+        while (juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *q) >= 0)
+            ++q;
+
+        if (*q != ';')
+            return false;
+    }
+
+    return true;
+}
+
 bool isAcceptableText (const juce::String& text)
 {
     // Malformed UTF-8 would let the framework's character iteration step past the end of the
     // text, so it is checked on the raw bytes before anything walks the characters.
-    if (! isValidUtf8 (text))
+    if (! isValidUtf8 (text) || ! hexReferencesAreClosed (text.toRawUTF8()))
         return false;
 
     return ! (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"));

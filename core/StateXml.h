@@ -12,9 +12,10 @@ namespace StateXml
 inline constexpr const char* tagName = "QuillmorPlate";
 inline constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-// Text with a document type or entity declaration, or malformed UTF-8, is refused before
-// parsing: the framework's parser expands entities recursively and resolves external entities
-// from files, and its character iteration can step past the end of malformed UTF-8.
+// Text with a document type or entity declaration, malformed UTF-8 or an unclosed hexadecimal
+// character reference is refused before parsing: the framework's parser expands entities
+// recursively and resolves external entities from files, and on the other two it reads past
+// the end of the text.
 bool isAcceptableText (const juce::String& text);
 
 bool isValidUtf8 (const juce::String& text);

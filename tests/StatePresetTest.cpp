@@ -117,7 +117,8 @@ TEST (StatePreset, AppliesOnlyWhatThePresetCarries)
                                      juce::String (),
                                      juce::String ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><QuillmorPlate Mix=\"0\"/>"),
                                      juce::String ("<!ENTITY x \"y\"><QuillmorPlate Mix=\"0\"/>"),
-                                     juce::String::fromUTF8 ("<QuillmorPlate Mix=\"0\" presetName=\"\xef\xbf", 37) })
+                                     juce::String::fromUTF8 ("<QuillmorPlate Mix=\"0\" presetName=\"\xef\xbf", 37),
+                                     juce::String ("<QuillmorPlate Mix=\"0\" presetName=\"&#x41") })
     {
         plate.presetFromText (text);
         EXPECT_EQ (plate.getParameter (mixIndex), 1.0f) << text;
@@ -128,6 +129,8 @@ TEST (StatePreset, AppliesOnlyWhatThePresetCarries)
     plate.presetFromText ("<QuillmorPlate presetName=\"a&#2147483647;\" Decay=\"0.25\"/>");
     EXPECT_EQ (plate.getParameter (decayIndex), 0.25f);
     EXPECT_EQ (plate.getPresetName(), "");
+    plate.presetFromText ("<QuillmorPlate presetName=\"&#x41;&#66;&amp;\"/>");
+    EXPECT_EQ (plate.getPresetName(), "AB&");
 
     plate.presetFromText (presetText ("Mix=\"nan\" Size=\"-inf\" Width=\"7\""));
     EXPECT_EQ (plate.getParameter (mixIndex), 1.0f);
