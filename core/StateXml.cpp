@@ -14,10 +14,39 @@ constexpr juce::uint32 xmlChunkMagic = 0x21324356;
 
 bool isValidUtf8 (const juce::String& text)
 {
-    // The byte length is taken with strlen: the framework's own count decodes characters and
-    // stops short on malformed input.
-    const char* raw = text.toRawUTF8();
-    return juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw));
+    // Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF). The framework's
+    // strings size a copy by decoding and then copy the bytes, so a malformed or overlong
+    // sequence makes it read or write past the end of a buffer.
+    auto* s = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+
+    while (*s != 0)
+    {
+        const unsigned lead = *s++;
+
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        unsigned lo = 0x80, hi = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)      extra = 1;
+        else if (lead == 0xe0)                 { extra = 2; lo = 0xa0; }
+        else if (lead == 0xed)                 { extra = 2; hi = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef) extra = 2;
+        else if (lead == 0xf0)                 { extra = 3; lo = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
+        else if (lead == 0xf4)                 { extra = 3; hi = 0x8f; }
+        else                                   return false;
+
+        if (*s < lo || *s > hi)   // the end of the text fails here too
+            return false;
+
+        for (++s; --extra > 0; ++s)
+            if (*s < 0x80 || *s > 0xbf)
+                return false;
+    }
+
+    return true;
 }
 
 // Every hexadecimal character reference must end with ';': on any other character the
@@ -131,16 +160,16 @@ bool hasStateTag (const juce::XmlElement& xml)
 juce::String readPresetName (const juce::XmlElement& xml)
 {
     const auto* name = findAttribute (xml, "presetName");
-
-    // A character reference beyond the Unicode range decodes to bytes that are not UTF-8.
-    return name != nullptr && isValidUtf8 (*name) ? *name : juce::String();
+    return name != nullptr ? *name : juce::String();
 }
 
 const juce::String* findAttribute (const juce::XmlElement& xml, juce::StringRef name)
 {
+    // A character reference outside Unicode decodes to bytes that are not UTF-8; such a value
+    // counts as absent, since every string operation on it would be unsafe.
     for (int i = 0; i < xml.getNumAttributes(); ++i)
         if (xml.getAttributeName (i).equalsIgnoreCase (name))
-            return &xml.getAttributeValue (i);
+            return isValidUtf8 (xml.getAttributeValue (i)) ? &xml.getAttributeValue (i) : nullptr;
 
     return nullptr;
 }

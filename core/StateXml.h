@@ -18,6 +18,7 @@ inline constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 // the end of the text.
 bool isAcceptableText (const juce::String& text);
 
+// Strict UTF-8: no malformed, overlong or surrogate sequences.
 bool isValidUtf8 (const juce::String& text);
 
 // The document element of `text` with its attributes (children are not read), or nothing
@@ -38,7 +39,8 @@ juce::String numberText (double value);
 
 bool hasStateTag (const juce::XmlElement& xml);
 
-// The attribute value whose name matches without regard to case.
+// The attribute value whose name matches without regard to case; nothing when absent or when
+// the value is not valid UTF-8.
 const juce::String* findAttribute (const juce::XmlElement& xml, juce::StringRef name);
 
 // The presetName attribute; empty when absent or not valid UTF-8.

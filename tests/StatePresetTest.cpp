@@ -118,16 +118,18 @@ TEST (StatePreset, AppliesOnlyWhatThePresetCarries)
                                      juce::String ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><QuillmorPlate Mix=\"0\"/>"),
                                      juce::String ("<!ENTITY x \"y\"><QuillmorPlate Mix=\"0\"/>"),
                                      juce::String::fromUTF8 ("<QuillmorPlate Mix=\"0\" presetName=\"\xef\xbf", 37),
-                                     juce::String ("<QuillmorPlate Mix=\"0\" presetName=\"&#x41") })
+                                     juce::String ("<QuillmorPlate Mix=\"0\" presetName=\"&#x41"),
+                                     juce::String::fromUTF8 ("<QuillmorPlate Mix=\"0\" presetName=\"\xc0\x8c\"/>", 40) })
     {
         plate.presetFromText (text);
         EXPECT_EQ (plate.getParameter (mixIndex), 1.0f) << text;
         EXPECT_EQ (plate.getPresetName(), "Kept") << text;
     }
 
-    // A character reference outside Unicode leaves no malformed name behind.
-    plate.presetFromText ("<QuillmorPlate presetName=\"a&#2147483647;\" Decay=\"0.25\"/>");
+    // A character reference outside Unicode leaves no malformed value behind: it counts as absent.
+    plate.presetFromText ("<QuillmorPlate presetName=\"a&#2147483647;\" Decay=\"0.25\" Size=\"&#xD800;\"/>");
     EXPECT_EQ (plate.getParameter (decayIndex), 0.25f);
+    EXPECT_EQ (plate.getParameter (sizeIndex), 0.4f);
     EXPECT_EQ (plate.getPresetName(), "");
     plate.presetFromText ("<QuillmorPlate presetName=\"&#x41;&#66;&amp;\"/>");
     EXPECT_EQ (plate.getPresetName(), "AB&");
