@@ -1,7 +1,7 @@
 #pragma once
 
-// One automatable parameter: its range, curve and current value. The records live inside the
-// engine; the processor reads and writes them by index.
+// The twelve automatable parameters: their records, curves and the Type-to-mode rule.
+// Plain C++ so the engine can hold the records by value.
 
 enum ParameterIndex
 {
@@ -29,27 +29,58 @@ enum CurveKind
     taperCurve = 4
 };
 
+enum PlateMode
+{
+    chromeMode = 0,
+    steelMode,
+    cobaltMode,
+    brassMode,
+    copperMode,
+    aluminumMode,
+    unobtaniumMode,
+    osmiumMode,
+    adamantiumMode,
+    titaniumMode,
+    radiumMode,
+    lithiumMode,
+    numPlateModes
+};
+
 struct ParameterInfo
 {
     float minimum = 0.0f;
     float maximum = 1.0f;
     float defaultValue = 0.0f;
-    float plainValue = -10000.0f;
-    float normalisedValue = -1.0f;
+    float plainValue = -10000.0f;     // marker: not set yet
+    float normalisedValue = -1.0f;    // marker: the first assignment always takes effect
     int curveKind = linearCurve;
     float skew = 1.0f;
     float taperX[5] {};
     float taperY[5] {};
-    const char* name = " ";
-    const char* unit = " ";
+    const char* name = "";
+    const char* unit = "";
 };
 
+// Fills the record of parameter `index` (range, curve, taper, name, unit) and sets the markers.
 void initParameterInfo (ParameterInfo& info, int index);
+
+// plainValue := curve (normalisedValue).
 void toPlain (ParameterInfo& info);
+
+// The normalised value of a plain value, clamped to the record's range first (a NaN stays NaN).
 float toNormalizedClamped (const ParameterInfo& info, float plain);
+
+// Chooses the skew so that the normalised value 0.5 gives the plain value `mid`.
 void setSkewFromMidpoint (ParameterInfo& info, float mid);
+
+// The normalised value of the record's default (the inverse curve, unclamped).
 float defaultNormalized (const ParameterInfo& info);
 
-constexpr int numPlateModes = 12;
+// Type's plain value (0 to 24) to a PlateMode; anything outside the twelve bands selects Chrome.
 int plateModeFromType (float typePlainValue);
+
+// "Chrome" … "Lithium"; an empty text outside 0 to 11.
 const char* plateModeName (int mode);
+
+// The host-facing parameter name ("Mix", "PreDelay", …); an empty text outside 0 to 11.
+const char* parameterHostName (int index);

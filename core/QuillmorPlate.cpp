@@ -2,66 +2,199 @@
 
 #include "editor/QuillmorPlateEditor.h"
 #include "engine/modes/ModeDispatch.h"
+#include "core/ParameterText.h"
 
-QuillmorPlate::QuillmorPlate()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include <cmath>
+
+namespace
 {
+// The three channel configurations: 1 in/1 out, 1 in/2 out, 2 in/2 out.
+bool isAcceptedChannelPair (int numInputs, int numOutputs)
+{
+    return (numInputs == 1 && numOutputs == 1)
+        || (numInputs == 1 && numOutputs == 2)
+        || (numInputs == 2 && numOutputs == 2);
+}
+
+// Left/right channel pointers of a block: a single channel feeds (or receives) both sides.
+struct ChannelMap
+{
+    const float* inputs[2] {};
+    float* outputs[2] {};
+    bool valid = false;
+};
+
+ChannelMap mapChannels (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs)
+{
+    ChannelMap map;
+    const int available = buffer.getNumChannels();
+    const int ins = juce::jmin (numInputs, available);
+    const int outs = juce::jmin (numOutputs, available);
+
+    if (ins < 1 || outs < 1)
+        return map;
+
+    map.inputs[0] = buffer.getReadPointer (0);
+    map.inputs[1] = buffer.getReadPointer (ins == 1 ? 0 : 1);
+    map.outputs[0] = buffer.getWritePointer (0);
+    map.outputs[1] = buffer.getWritePointer (outs == 1 ? 0 : 1);
+    map.valid = true;
+    return map;
+}
+
+// Left then right per sample, so that with one output channel the right side's value remains.
+void passThrough (const ChannelMap& map, int numSamples)
+{
+    const float* inL = map.inputs[0];
+    const float* inR = map.inputs[1];
+    float* outL = map.outputs[0];
+    float* outR = map.outputs[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float l = inL[i];
+        const float r = inR[i];
+        outL[i] = l;
+        outR[i] = r;
+    }
+}
+} // namespace
+
+//==============================================================================
+QuillmorPlate::QuillmorPlate()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    engine.setSampleRate (48000);
+
+    // Every record starts at the marker −1, so all twelve defaults are applied, Type last.
     for (int i = 0; i < numParameters; ++i)
-        engine.setParameterNormalized (i, engine.getDefaultNormalized (i));
+    {
+        const float d = engine.getDefaultNormalized (i);
+
+        if (! (d == engine.parameters[i].normalisedValue))
+        {
+            setParameter (i, d);
+        }
+    }
+
+    presetName = "Default";
+    setLatencySamples (0);
+    uiWidth = 825;
+    uiHeight = 435;
+    mixLock = false;
 }
 
 QuillmorPlate::~QuillmorPlate() = default;
 
+//==============================================================================
+const juce::String QuillmorPlate::getName() const { return "QuillmorPlate"; }
+
+void QuillmorPlate::prepareToPlay (double, int) { engine.reset(); }
+void QuillmorPlate::releaseResources() {}
+void QuillmorPlate::reset() { engine.reset(); }
+
 bool QuillmorPlate::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const int ins = layouts.getMainInputChannels();
-    const int outs = layouts.getMainOutputChannels();
-    return (ins == 1 && outs == 1) || (ins == 1 && outs == 2) || (ins == 2 && outs == 2);
+    if (layouts.inputBuses.size() != 1 || layouts.outputBuses.size() != 1)
+        return false;
+
+    return isAcceptedChannelPair (layouts.getMainInputChannelSet().size(),
+                                  layouts.getMainOutputChannelSet().size());
 }
 
 void QuillmorPlate::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const juce::ScopedNoDenormals noDenormals;
+
     const float rate = (float) getSampleRate();
     engine.setSampleRate ((int) rate);
 
-    const int ins = getTotalNumInputChannels();
-    const int outs = getTotalNumOutputChannels();
-    const float* inputs[2] = { buffer.getReadPointer (0), buffer.getReadPointer (ins == 1 ? 0 : 1) };
-    float* outputs[2] = { buffer.getWritePointer (0), buffer.getWritePointer (outs == 1 ? 0 : 1) };
+    const int n = buffer.getNumSamples();
+    const ChannelMap map = mapChannels (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    if (! map.valid || n <= 0)
+        return;
+
+    if (! engine.modeReady.load (std::memory_order_acquire))
+    {
+        passThrough (map, n);
+        return;
+    }
 
     if (rate > 50000.0f)
-        processHighRate (engine, inputs, outputs, buffer.getNumSamples());
+        processHighRate (engine, map.inputs, map.outputs, n);
     else
-        processNormalRate (engine, inputs, outputs, buffer.getNumSamples());
+        processNormalRate (engine, map.inputs, map.outputs, n);
 }
+
+void QuillmorPlate::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const ChannelMap map = mapChannels (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    if (map.valid)
+        passThrough (map, buffer.getNumSamples());
+}
+
+const juce::String QuillmorPlate::getInputChannelName (int channelIndex) const  { return juce::String (channelIndex + 1); }
+const juce::String QuillmorPlate::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+bool QuillmorPlate::isInputChannelStereoPair (int) const  { return true; }
+bool QuillmorPlate::isOutputChannelStereoPair (int) const { return true; }
+
+double QuillmorPlate::getTailLengthSeconds() const { return 0.0; }
+bool QuillmorPlate::acceptsMidi() const  { return false; }
+bool QuillmorPlate::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* QuillmorPlate::createEditor() { return new QuillmorPlateEditor (*this); }
+bool QuillmorPlate::hasEditor() const { return true; }
 
-const juce::String QuillmorPlate::getParameterName (int index)
-{
-    static const char* const names[numParameters] = { "Mix", "PreDelay", "Decay", "Size", "Width", "ModRate", "ModDepth",
-                                                      "LowEQFreq", "LowEQGain", "HighEQFreq", "HighEQGain", "Type" };
-    return (index >= 0 && index < numParameters) ? names[index] : "";
-}
+//==============================================================================
+int QuillmorPlate::getNumParameters() { return numParameters; }
+
+const juce::String QuillmorPlate::getParameterName (int index) { return parameterHostName (index); }
+
+// Stable, letter-first identifiers so that hosts which key parameters by id (VST3, LV2)
+// never see clashing or renumbered ids.
+juce::String QuillmorPlate::getParameterID (int index) { return parameterHostName (index); }
 
 float QuillmorPlate::getParameter (int index)
 {
-    return (index >= 0 && index < numParameters) ? engine.parameters[index].normalisedValue : 0.0f;
+    if (index < 0 || index >= numParameters)
+        return 0.0f;
+
+    return engine.parameters[index].normalisedValue;
 }
 
 const juce::String QuillmorPlate::getParameterText (int index)
 {
-    return (index >= 0 && index < numParameters) ? juce::String (engine.parameters[index].plainValue, 1) : juce::String();
+    if (index < 0 || index >= numParameters)
+        return {};
+
+    return parameterDisplayText (index, engine.parameters[index].plainValue);
 }
 
-void QuillmorPlate::setParameter (int index, float value)
+float QuillmorPlate::getParameterDefaultValue (int index)
 {
-    if (index < 0 || index >= numParameters || value == engine.parameters[index].normalisedValue)
+    if (index < 0 || index >= numParameters)
+        return 0.0f;
+
+    return engine.getDefaultNormalized (index);
+}
+
+void QuillmorPlate::setParameter (int index, float newValue)
+{
+    if (index < 0 || index >= numParameters || ! std::isfinite (newValue))
         return;
+
+    const float value = juce::jlimit (0.0f, 1.0f, newValue);
+
+    if (value == engine.parameters[index].normalisedValue)
+        return;
+
     if (index == typeIndex)
     {
+        // A mode switch resets and prepares the engine: keep the audio callback out meanwhile.
         const juce::ScopedLock sl (getCallbackLock());
         engine.setParameterNormalized (index, value);
     }
@@ -69,7 +202,31 @@ void QuillmorPlate::setParameter (int index, float value)
     {
         engine.setParameterNormalized (index, value);
     }
+
     sendChangeMessage();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new QuillmorPlate(); }
+juce::String QuillmorPlate::getParameterUnit (int index) const { return parameterUnitText (index); }
+
+float QuillmorPlate::parseParameterText (int index, const juce::String& text) const
+{
+    if (index < 0 || index >= numParameters)
+        return 0.0f;
+
+    return parseTypedValue (engine.parameters[index], parameterUnitText (index), text);
+}
+
+//==============================================================================
+int QuillmorPlate::getNumPrograms() { return 0; }
+int QuillmorPlate::getCurrentProgram() { return 0; }
+void QuillmorPlate::setCurrentProgram (int) {}
+const juce::String QuillmorPlate::getProgramName (int) { return {}; }
+void QuillmorPlate::changeProgramName (int, const juce::String&) {}
+
+juce::String QuillmorPlate::getPresetName() const { return presetName; }
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuillmorPlate();
+}

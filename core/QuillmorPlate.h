@@ -1,11 +1,15 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
 
 #include "engine/PlateEngine.h"
+#include "core/ParameterInfo.h"
+#include "core/PluginVersion.h"
 
-// The audio processor the host adapter creates, one per insert. Placeholder: parameters are
-// reported and audio goes through the mode dispatch.
+// The audio processor the host adapter creates: owns the reverb engine, answers the host's
+// callbacks through the legacy index-based parameter interface, and carries the preset name,
+// editor size and mix lock.
 class QuillmorPlate : public juce::AudioProcessor,
                       public juce::ChangeBroadcaster
 {
@@ -13,41 +17,78 @@ public:
     QuillmorPlate();
     ~QuillmorPlate() override;
 
-    const juce::String getName() const override { return "QuillmorPlate"; }
-    void prepareToPlay (double, int) override { engine.reset(); }
-    void releaseResources() override {}
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int estimatedBlockSize) override;
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int index) const override;
+    bool isOutputChannelStereoPair (int index) const override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    void reset() override;
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override;
 
-    int getNumParameters() override { return numParameters; }
+    //==============================================================================
+    // Parameters, index based: 0 Mix … 11 Type, normalised 0 to 1 on the host side.
+    int getNumParameters() override;
     const juce::String getParameterName (int index) override;
-    juce::String getParameterID (int index) override { return getParameterName (index); }
+    using juce::AudioProcessor::getParameterName;
+    juce::String getParameterID (int index) override;
     float getParameter (int index) override;
     const juce::String getParameterText (int index) override;
-    void setParameter (int index, float value) override;
+    using juce::AudioProcessor::getParameterText;
+    float getParameterDefaultValue (int index) override;
+    void setParameter (int index, float newValue) override;
 
-    int getNumPrograms() override { return 0; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    // Unit text used to strip a typed unit (" %", " ms", …; "" for Type).
+    juce::String getParameterUnit (int index) const;
+    // Typed text to a normalised value, clamped to the parameter's range.
+    float parseParameterText (int index, const juce::String& text) const;
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    //==============================================================================
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
 
+    //==============================================================================
+    // Host state, presets and clipboard (all share one XML element).
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void buildStateXml (juce::XmlElement& xml);
+    void applyStateXml (const juce::XmlElement& xml);
+
+    juce::String presetToText();
+    void presetFromText (const juce::String& text);
+    bool savePresetFile (const juce::File& file);
+    void loadPresetFile (juce::File file);
+
+    // 0 Factory, 1 User, 2 Designer; an empty path when the base folder does not exist.
+    juce::File getPresetFolder (int kind) const;
+
+    juce::String getPresetName() const;
+
+    //==============================================================================
     PlateEngine engine;
-    juce::String presetName { "Default" };
+    juce::String presetName;
     int uiWidth = 825;
     int uiHeight = 435;
     bool mixLock = false;
 
 private:
+    void applyPresetXml (const juce::XmlElement& xml);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmorPlate)
 };

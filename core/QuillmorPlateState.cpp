@@ -1,0 +1,148 @@
+#include "core/QuillmorPlate.h"
+
+#include "core/StateXml.h"
+
+// Host state, preset files and clipboard text: one XML element, applied two ways.
+
+namespace
+{
+// The editor's size limits; a stored size outside them would open an unusable window.
+constexpr int minEditorWidth = 550, maxEditorWidth = 1237;
+constexpr int minEditorHeight = 290, maxEditorHeight = 652;
+
+bool readBoolText (const juce::String& text)
+{
+    const auto c = text.trimStart()[0];
+    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
+}
+
+juce::File presetBaseFolder()
+{
+   #if JUCE_WINDOWS
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+   #else
+    // The common folder (/opt) is not writable by users on Linux; presets live per user.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #endif
+}
+} // namespace
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+void QuillmorPlate::buildStateXml (juce::XmlElement& xml)
+{
+    xml.setAttribute ("pluginVersion", quillmorPluginVersion);
+    xml.setAttribute ("presetName", presetName);
+
+    for (int i = 0; i < numParameters; ++i)
+        xml.setAttribute (juce::Identifier (parameterHostName (i)), (double) getParameter (i));
+}
+
+void QuillmorPlate::applyStateXml (const juce::XmlElement& xml)
+{
+    if (! StateXml::hasStateTag (xml))
+        return;
+
+    const auto* name = StateXml::findAttribute (xml, "presetName");
+    presetName = name != nullptr ? *name : juce::String();
+
+    for (int i = 0; i < numParameters; ++i)
+        if (const auto value = StateXml::readNormalised (xml, parameterHostName (i)))
+            setParameter (i, *value);
+
+    sendChangeMessage();
+}
+
+void QuillmorPlate::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (StateXml::tagName);
+    buildStateXml (xml);
+    xml.setAttribute ("mixLock", mixLock ? 1 : 0);
+    xml.setAttribute ("uiWidth", uiWidth);
+    xml.setAttribute ("uiHeight", uiHeight);
+    copyXmlToBinary (xml, destData);
+}
+
+void QuillmorPlate::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = StateXml::parseBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    applyStateXml (*xml);
+
+    // The lock and the editor size are read whatever the element's tag is.
+    const auto* lock = StateXml::findAttribute (*xml, "mixLock");
+    mixLock = lock != nullptr && readBoolText (*lock);
+
+    if (const auto* width = StateXml::findAttribute (*xml, "uiWidth"))
+        uiWidth = juce::jlimit (minEditorWidth, maxEditorWidth, width->getIntValue());
+
+    if (const auto* height = StateXml::findAttribute (*xml, "uiHeight"))
+        uiHeight = juce::jlimit (minEditorHeight, maxEditorHeight, height->getIntValue());
+}
+
+juce::String QuillmorPlate::presetToText()
+{
+    juce::XmlElement xml (StateXml::tagName);
+    buildStateXml (xml);
+    return xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+void QuillmorPlate::applyPresetXml (const juce::XmlElement& xml)
+{
+    if (! StateXml::hasStateTag (xml))
+        return;
+
+    const auto* name = StateXml::findAttribute (xml, "presetName");
+    presetName = name != nullptr ? *name : juce::String();
+
+    // Mix last, and only while the mix lock is off; the host hears of every value.
+    auto applyOne = [this, &xml] (int index)
+    {
+        beginParameterChangeGesture (index);
+        const float value = StateXml::readNormalised (xml, parameterHostName (index)).value_or (getParameter (index));
+        setParameter (index, value);
+        sendParamChangeMessageToListeners (index, value);
+        endParameterChangeGesture (index);
+    };
+
+    for (int i = 1; i < numParameters; ++i)
+        applyOne (i);
+
+    if (! mixLock)
+        applyOne (mixIndex);
+}
+
+void QuillmorPlate::presetFromText (const juce::String& text)
+{
+    if (const auto xml = StateXml::parse (text))
+        applyPresetXml (*xml);
+}
+
+bool QuillmorPlate::savePresetFile (const juce::File& file)
+{
+    juce::XmlElement xml (StateXml::tagName);
+    buildStateXml (xml);
+    return xml.writeTo (file, juce::XmlElement::TextFormat());
+}
+
+void QuillmorPlate::loadPresetFile (juce::File file)
+{
+    if (const auto text = StateXml::readPresetFileText (file))
+        presetFromText (*text);
+}
+
+juce::File QuillmorPlate::getPresetFolder (int kind) const
+{
+    static const char* const kinds[] = { "Factory", "User", "Designer" };
+    const auto base = presetBaseFolder();
+
+    if (kind < 0 || kind > 2 || ! base.isDirectory())
+        return {};
+
+    return base.getChildFile ("Quillmor DSP, LLC/QuillmorPlate/Presets").getChildFile (kinds[kind]);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
