@@ -3,6 +3,8 @@
 #include "../PlateEngine.h"
 #include "ModeDescriptions.h"
 
+#include <initializer_list>
+
 namespace
 {
     using DescriptionGetter = const ModeDescription& (*)();
@@ -52,6 +54,11 @@ namespace
         else
             e.internalRate = above ? e.hostRate * 0.25f : e.hostRate * 0.5f;
         e.networkBlock = isFullRateMode (e.mode) ? 64.0f : 32.0f;
+
+        // What follows the internal rate must follow it here too.
+        for (int index : { modRateIndex, modDepthIndex, highEQFreqIndex, highEQGainIndex, lowEQFreqIndex, lowEQGainIndex, preDelayIndex })
+            e.parameterChanged (index);
+
         e.modeReady.store (true, std::memory_order_release);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "../PlateEngine.h"
 #include "../dsp/Designs.h"
