@@ -94,14 +94,38 @@ namespace
         return e.diffuserOutputs[(line & 1) * 10 + stage - 1];
     }
 
+    // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
+    // each stage fed by the one before, run sample by sample with the three
+    // states in registers.
     void runDecayFilter (PlateEngine& e, int numLines, int n) noexcept
     {
+        const float c1 = e.crossoverLow, c2 = e.crossoverMid, c3 = e.crossoverHigh;
+        const float k1 = 1.0f - c1, k2 = 1.0f - c2, k3 = 1.0f - c3;
+
         for (int k = 0; k < numLines; ++k)
-            e.crossoverStates[0][k].processSplitBlock (e.lineBuffers[k], e.crossoverLow, e.decayMidGain[k], e.decayLowGain[k], n);
-        for (int k = 0; k < numLines; ++k)
-            e.crossoverStates[1][k].processSplitBlock (e.lineBuffers[k], e.crossoverMid, e.decayUpperRatio[k], 1.0f, n);
-        for (int k = 0; k < numLines; ++k)
-            e.crossoverStates[2][k].processSplitBlock (e.lineBuffers[k], e.crossoverHigh, e.decayTopRatio[k], 1.0f, n);
+        {
+            float* x = e.lineBuffers[k];
+            const float midGain = e.decayMidGain[k], lowGain = e.decayLowGain[k];
+            const float upperRatio = e.decayUpperRatio[k], topRatio = e.decayTopRatio[k];
+            float y1 = e.crossoverStates[0][k].y;
+            float y2 = e.crossoverStates[1][k].y;
+            float y3 = e.crossoverStates[2][k].y;
+
+            for (int i = 0; i < n; ++i)
+            {
+                float v = x[i];
+                y1 = k1 * y1 + c1 * v;
+                v = (v - y1) * midGain + y1 * lowGain;
+                y2 = k2 * y2 + c2 * v;
+                v = (v - y2) * upperRatio + y2;
+                y3 = k3 * y3 + c3 * v;
+                x[i] = (v - y3) * topRatio + y3;
+            }
+
+            e.crossoverStates[0][k].y = y1;
+            e.crossoverStates[1][k].y = y2;
+            e.crossoverStates[2][k].y = y3;
+        }
     }
 
     // Lines of the first half read at fixed taps, the second half modulated.
