@@ -163,11 +163,12 @@ TEST (EngineChromeSteel, MixZeroGivesTheDryInputAndWidthZeroAMonoWet)
         const Stereo in = noise (96000);
         const Stereo out = render (*dryOnly, in, { 37 });
 
-        // The 50 ms gain glide has settled far below the tolerance after one second.
+        // After the 50 ms glide the single-precision one-pole rests within about
+        // 1.5e-4 of unity (its step falls below the float spacing near 1).
         for (size_t i = 48000; i < in.size(); ++i)
         {
-            ASSERT_NEAR (out.left[i], in.left[i], 1.0e-6f) << m.name << " " << i;
-            ASSERT_NEAR (out.right[i], in.right[i], 1.0e-6f) << m.name << " " << i;
+            ASSERT_NEAR (out.left[i], in.left[i], 2.0e-4f * std::abs (in.left[i]) + 1.0e-7f) << m.name << " " << i;
+            ASSERT_NEAR (out.right[i], in.right[i], 2.0e-4f * std::abs (in.right[i]) + 1.0e-7f) << m.name << " " << i;
         }
 
         auto narrow = makeEngine (48000, m.mode);
