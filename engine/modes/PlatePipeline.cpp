@@ -24,21 +24,33 @@ namespace
         return 1.0f - std::exp (-twoPi * hz / rate);
     }
 
-    void copyBlock (const float* src, float* dst, int n) noexcept
+    // Block helpers; the lengths are compile-time constants so the loops vectorise.
+    template <int N>
+    void copyBlock (const float* __restrict src, float* __restrict dst) noexcept
     {
-        std::memcpy (dst, src, static_cast<size_t> (n) * sizeof (float));
+        for (int i = 0; i < N; ++i)
+            dst[i] = src[i];
     }
 
-    void addBlock (float* dst, const float* src, int n) noexcept
+    template <int N>
+    void addBlock (float* __restrict dst, const float* __restrict src) noexcept
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < N; ++i)
             dst[i] += src[i];
     }
 
-    void scaleBlock (const float* src, float* dst, float gain, int n) noexcept
+    template <int N>
+    void scaleBlock (const float* __restrict src, float* __restrict dst, float gain) noexcept
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < N; ++i)
             dst[i] = src[i] * gain;
+    }
+
+    template <int N>
+    void scaleInPlace (float* x, float gain) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            x[i] *= gain;
     }
 
     //==============================================================================
@@ -69,6 +81,38 @@ namespace
         }
     }
 
+    // Denormal offset then pre-emphasis, both channels in one pass (two
+    // independent recursions side by side). The offsets change sign after the block.
+    template <int H>
+    void offsetAndPreEmphasise (PlateEngine& e, float* __restrict outL, float* __restrict outR) noexcept
+    {
+        const float* __restrict inL = e.hostBuffers[0];
+        const float* __restrict inR = e.hostBuffers[1];
+        FirstOrderFilter& fl = e.preEmphasis[0];
+        FirstOrderFilter& fr = e.preEmphasis[1];
+        const float offL = e.denormalOffsets[0].value, offR = e.denormalOffsets[1].value;
+        const float a1l = fl.a1, b0l = fl.b0, b1l = fl.b1;
+        const float a1r = fr.a1, b0r = fr.b0, b1r = fr.b1;
+        float zl = fl.z, zr = fr.z;
+
+        for (int i = 0; i < H; ++i)
+        {
+            const float xl = inL[i] + offL;
+            const float xr = inR[i] + offR;
+            const float yl = b0l * xl + zl;
+            const float yr = b0r * xr + zr;
+            zl = b1l * xl - a1l * yl;
+            zr = b1r * xr - a1r * yr;
+            outL[i] = yl;
+            outR[i] = yr;
+        }
+
+        fl.z = zl;
+        fr.z = zr;
+        e.denormalOffsets[0].value = -offL;
+        e.denormalOffsets[1].value = -offR;
+    }
+
     int preDelayTap (float samples) noexcept
     {
         // Truncation toward zero; the line's masked read handles any length.
@@ -95,56 +139,82 @@ namespace
     }
 
     // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
-    // each stage fed by the one before, run sample by sample with the three
-    // states in registers.
-    void runDecayFilter (PlateEngine& e, int numLines, int n) noexcept
+    // each stage fed by the one before, run sample by sample for four lines at a
+    // time so that four independent recursions overlap.
+    template <int N>
+    void runDecayFilter (PlateEngine& e, int numLines) noexcept
     {
         const float c1 = e.crossoverLow, c2 = e.crossoverMid, c3 = e.crossoverHigh;
         const float k1 = 1.0f - c1, k2 = 1.0f - c2, k3 = 1.0f - c3;
 
-        for (int k = 0; k < numLines; ++k)
+        for (int first = 0; first < numLines; first += 4)
         {
-            float* x = e.lineBuffers[k];
-            const float midGain = e.decayMidGain[k], lowGain = e.decayLowGain[k];
-            const float upperRatio = e.decayUpperRatio[k], topRatio = e.decayTopRatio[k];
-            float y1 = e.crossoverStates[0][k].y;
-            float y2 = e.crossoverStates[1][k].y;
-            float y3 = e.crossoverStates[2][k].y;
+            float* x[4];
+            float mid[4], low[4], upper[4], top[4], y1[4], y2[4], y3[4];
 
-            for (int i = 0; i < n; ++i)
+            for (int l = 0; l < 4; ++l)
             {
-                float v = x[i];
-                y1 = k1 * y1 + c1 * v;
-                v = (v - y1) * midGain + y1 * lowGain;
-                y2 = k2 * y2 + c2 * v;
-                v = (v - y2) * upperRatio + y2;
-                y3 = k3 * y3 + c3 * v;
-                x[i] = (v - y3) * topRatio + y3;
+                const int k = first + l;
+                x[l] = e.lineBuffers[k];
+                mid[l] = e.decayMidGain[k];
+                low[l] = e.decayLowGain[k];
+                upper[l] = e.decayUpperRatio[k];
+                top[l] = e.decayTopRatio[k];
+                y1[l] = e.crossoverStates[0][k].y;
+                y2[l] = e.crossoverStates[1][k].y;
+                y3[l] = e.crossoverStates[2][k].y;
             }
 
-            e.crossoverStates[0][k].y = y1;
-            e.crossoverStates[1][k].y = y2;
-            e.crossoverStates[2][k].y = y3;
+            for (int i = 0; i < N; ++i)
+            {
+                for (int l = 0; l < 4; ++l)
+                {
+                    float v = x[l][i];
+                    y1[l] = k1 * y1[l] + c1 * v;
+                    v = (v - y1[l]) * mid[l] + y1[l] * low[l];
+                    y2[l] = k2 * y2[l] + c2 * v;
+                    v = (v - y2[l]) * upper[l] + y2[l];
+                    y3[l] = k3 * y3[l] + c3 * v;
+                    x[l][i] = (v - y3[l]) * top[l] + y3[l];
+                }
+            }
+
+            for (int l = 0; l < 4; ++l)
+            {
+                const int k = first + l;
+                e.crossoverStates[0][k].y = y1[l];
+                e.crossoverStates[1][k].y = y2[l];
+                e.crossoverStates[2][k].y = y3[l];
+            }
         }
     }
 
     // Lines of the first half read at fixed taps, the second half modulated.
-    void readSegmentB (PlateEngine& e, const ModeDescription& d, const float (&mod)[16], int n) noexcept
+    template <int N>
+    void readSegmentB (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
     {
         const int half = d.numLines / 2;
-        const float rampStep = 1.0f / static_cast<float> (n);
+        constexpr float rampStep = 1.0f / static_cast<float> (N);
 
         for (int k = 0; k < half; ++k)
-            e.segmentB[k].readBlock (e.lineBuffers[k], n, d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k]);
+            e.segmentB[k].readBlock (e.lineBuffers[k], N, d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k]);
 
         for (int k = half; k < d.numLines; ++k)
         {
             const float base = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
-            e.segmentB[k].readModulatedBlock (e.lineBuffers[k], n, base + mod[k - half], rampStep);
+            e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, base + mod[k - half], rampStep);
         }
     }
 
-    void runLines (PlateEngine& e, const ModeDescription& d, const float (&mod)[16], int n) noexcept
+    template <int N>
+    void takeOutputTaps (PlateEngine& e, const ModeDescription& d) noexcept
+    {
+        copyBlock<N> (e.lineBuffers[d.tapLineLeft], e.tapBuffers[0]);
+        copyBlock<N> (e.lineBuffers[d.tapLineRight], e.tapBuffers[1]);
+    }
+
+    template <int N>
+    void runLines (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
     {
         const int numLines = d.numLines;
         auto& T = e.lineBuffers;
@@ -152,7 +222,7 @@ namespace
         if (d.twoSegments)
         {
             for (int k = 0; k < numLines; ++k)
-                e.segmentA[k].writeBlock (T[k], n, 0);
+                e.segmentA[k].writeBlock (T[k], N, 0);
 
             for (int k = 0; k < numLines; ++k)
             {
@@ -160,23 +230,22 @@ namespace
                 if (stage == 0)
                     continue;   // this line bypasses segment A
 
-                e.segmentA[k].readBlock (T[k], n, e.segmentATap[k]);
-                addBlock (T[k], diffusionOutputFor (e, k, stage), n);
+                e.segmentA[k].readBlock (T[k], N, e.segmentATap[k]);
+                addBlock<N> (T[k], diffusionOutputFor (e, k, stage));
             }
 
-            runDecayFilter (e, numLines, n);
-            copyBlock (T[d.tapLineLeft], e.tapBuffers[0], n);
-            copyBlock (T[d.tapLineRight], e.tapBuffers[1], n);
+            runDecayFilter<N> (e, numLines);
+            takeOutputTaps<N> (e, d);
 
             for (int k = 0; k < numLines; ++k)
-                e.segmentB[k].writeBlock (T[k], n, 0);
+                e.segmentB[k].writeBlock (T[k], N, 0);
 
-            readSegmentB (e, d, mod, n);
+            readSegmentB<N> (e, d, mod);
         }
         else
         {
             for (int k = 0; k < numLines; ++k)
-                e.segmentB[k].writeBlock (T[k], n, 0);
+                e.segmentB[k].writeBlock (T[k], N, 0);
 
             // Summing junctions inside the lines, at the chain sum of the injected stage.
             float* junction = e.scratchBuffers[4];
@@ -188,29 +257,29 @@ namespace
                     continue;
 
                 const int tap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
-                e.segmentB[k].readBlock (junction, n, tap);
-                addBlock (junction, diffusionOutputFor (e, k, stage), n);
-                e.segmentB[k].writeBlock (junction, n, tap);
+                e.segmentB[k].readBlock (junction, N, tap);
+                addBlock<N> (junction, diffusionOutputFor (e, k, stage));
+                e.segmentB[k].writeBlock (junction, N, tap);
             }
 
-            readSegmentB (e, d, mod, n);
-            runDecayFilter (e, numLines, n);
-            copyBlock (T[d.tapLineLeft], e.tapBuffers[0], n);
-            copyBlock (T[d.tapLineRight], e.tapBuffers[1], n);
+            readSegmentB<N> (e, d, mod);
+            runDecayFilter<N> (e, numLines);
+            takeOutputTaps<N> (e, d);
         }
     }
 
-    void butterflyStage (PlateEngine& e, int numLines, int distance, int n) noexcept
+    template <int N>
+    void butterflyStage (PlateEngine& e, int numLines, int distance) noexcept
     {
         for (int k = 0; k < numLines; ++k)
         {
             if ((k & distance) != 0)
                 continue;
 
-            float* a = e.lineBuffers[k];
-            float* b = e.lineBuffers[k + distance];
+            float* __restrict a = e.lineBuffers[k];
+            float* __restrict b = e.lineBuffers[k + distance];
 
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < N; ++i)
             {
                 const float x = a[i], y = b[i];
                 a[i] = x + y;
@@ -219,88 +288,208 @@ namespace
         }
     }
 
-    void mixFeedback (PlateEngine& e, const ModeDescription& d, int n) noexcept
+    template <int N>
+    void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
         const int numLines = d.numLines;
 
         for (int k = 0; k < numLines; ++k)
-            scaleBlock (e.lineBuffers[k], e.lineBuffers[k], e.feedbackScale, n);
+            scaleInPlace<N> (e.lineBuffers[k], e.feedbackScale);
 
         if (numLines == 16)
         {
-            butterflyStage (e, 16, 8, n);
-            butterflyStage (e, 16, 4, n);
-            butterflyStage (e, 16, 2, n);
+            butterflyStage<N> (e, 16, 8);
+            butterflyStage<N> (e, 16, 4);
+            butterflyStage<N> (e, 16, 2);
         }
         else
         {
             for (int distance = 2; distance < numLines; distance *= 2)
-                butterflyStage (e, numLines, distance, n);
+                butterflyStage<N> (e, numLines, distance);
         }
 
         if (d.pairStep == PairStep::swap)
         {
             for (int k = 0; k < numLines; k += 2)
             {
-                float* a = e.lineBuffers[k];
-                float* b = e.lineBuffers[k + 1];
+                float* __restrict a = e.lineBuffers[k];
+                float* __restrict b = e.lineBuffers[k + 1];
 
-                for (int i = 0; i < n; ++i)
-                    std::swap (a[i], b[i]);
+                for (int i = 0; i < N; ++i)
+                {
+                    const float x = a[i];
+                    a[i] = b[i];
+                    b[i] = x;
+                }
             }
         }
     }
 
-    void runWidth (PlateEngine& e, const float* left, const float* right, int h) noexcept
+    // The two dispersion chains, sample by sample through every stage, left and
+    // right side by side: the stage recursions then overlap instead of running
+    // one whole block after another.
+    template <int N>
+    void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
     {
-        float* lowL = e.widthBands[0];
-        float* lowR = e.widthBands[1];
-        float* highL = e.widthBands[2];
-        float* highR = e.widthBands[3];
+        constexpr int maxStages = 32;
+        stages0 = std::clamp (stages0, 0, maxStages);
+        stages1 = std::clamp (stages1, 0, maxStages);
 
-        e.widthStates[0].processBlock (left, lowL, e.widthSplitCoefficient, h);
-        for (int i = 0; i < h; ++i)
-            highL[i] = left[i] - lowL[i];
+        FirstOrderFilter* f0 = e.dispersionFilters;
+        FirstOrderFilter* f1 = e.dispersionFilters + 256;
+        float a0[maxStages], b00[maxStages], b10[maxStages], z0[maxStages];
+        float a1[maxStages], b01[maxStages], b11[maxStages], z1[maxStages];
 
-        e.widthStates[1].processBlock (right, lowR, e.widthSplitCoefficient, h);
-        for (int i = 0; i < h; ++i)
-            highR[i] = right[i] - lowR[i];
+        for (int j = 0; j < stages0; ++j) { a0[j] = f0[j].a1; b00[j] = f0[j].b0; b10[j] = f0[j].b1; z0[j] = f0[j].z; }
+        for (int j = 0; j < stages1; ++j) { a1[j] = f1[j].a1; b01[j] = f1[j].b0; b11[j] = f1[j].b1; z1[j] = f1[j].z; }
 
-        const float w0 = e.widthTerms[0], w1 = e.widthTerms[1], w2 = e.widthTerms[2], w3 = e.widthTerms[3];
-        float* outL = e.hostBuffers[0];
-        float* outR = e.hostBuffers[1];
+        const int common = std::min (stages0, stages1);
 
-        for (int i = 0; i < h; ++i)
+        for (int i = 0; i < N; ++i)
         {
-            outL[i] = ((lowL[i] * w0 + lowR[i] * w1) + highL[i] * w2) + highR[i] * w3;
-            outR[i] = ((lowR[i] * w0 + lowL[i] * w1) + highR[i] * w2) + highL[i] * w3;
+            float v0 = x0[i], v1 = x1[i];
+            int j = 0;
+
+            for (; j < common; ++j)
+            {
+                const float y0 = b00[j] * v0 + z0[j];
+                const float y1 = b01[j] * v1 + z1[j];
+                z0[j] = b10[j] * v0 - a0[j] * y0;
+                z1[j] = b11[j] * v1 - a1[j] * y1;
+                v0 = y0;
+                v1 = y1;
+            }
+            for (int r = j; r < stages0; ++r)
+            {
+                const float y0 = b00[r] * v0 + z0[r];
+                z0[r] = b10[r] * v0 - a0[r] * y0;
+                v0 = y0;
+            }
+            for (int r = j; r < stages1; ++r)
+            {
+                const float y1 = b01[r] * v1 + z1[r];
+                z1[r] = b11[r] * v1 - a1[r] * y1;
+                v1 = y1;
+            }
+
+            x0[i] = v0;
+            x1[i] = v1;
         }
+
+        for (int j = 0; j < stages0; ++j) f0[j].z = z0[j];
+        for (int j = 0; j < stages1; ++j) f1[j].z = z1[j];
     }
 
-    void modulateWithNoise (PlateEngine& e, float* left, float* right, int h) noexcept
+    // Output tone: the lower split then the upper split, both sides in one pass.
+    template <int N>
+    void shapeTone (PlateEngine& e, float* __restrict left, float* __restrict right) noexcept
+    {
+        const float cl = e.toneLowCoefficient, ch = e.toneHighCoefficient;
+        const float kl = 1.0f - cl, kh = 1.0f - ch;
+        const float lowGain = e.toneLowGain, midGain = e.toneMidGain, highGain = e.toneHighGain;
+        float lowL = e.toneStates[0].y, lowR = e.toneStates[1].y;
+        float highL = e.toneStates[2].y, highR = e.toneStates[3].y;
+
+        for (int i = 0; i < N; ++i)
+        {
+            float l = left[i], r = right[i];
+            lowL = kl * lowL + cl * l;
+            lowR = kl * lowR + cl * r;
+            l = (l - lowL) * midGain + lowL * lowGain;
+            r = (r - lowR) * midGain + lowR * lowGain;
+            highL = kh * highL + ch * l;
+            highR = kh * highR + ch * r;
+            left[i] = (l - highL) * highGain + highL;
+            right[i] = (r - highR) * highGain + highR;
+        }
+
+        e.toneStates[0].y = lowL;
+        e.toneStates[1].y = lowR;
+        e.toneStates[2].y = highL;
+        e.toneStates[3].y = highR;
+    }
+
+    template <int H>
+    void modulateWithNoise (PlateEngine& e, float* left, float* right) noexcept
     {
         float* noise = e.scratchBuffers[4];
         float* channels[2] { left, right };
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            for (int i = 0; i < h; ++i)
+            for (int i = 0; i < H; ++i)
                 noise[i] = e.noiseSeed.next();
 
-            e.noiseFilterStates[ch].processBlock (noise, noise, e.noiseFilterCoefficient, h);
+            e.noiseFilterStates[ch].processBlock (noise, noise, e.noiseFilterCoefficient, H);
 
             float* x = channels[ch];
-            for (int i = 0; i < h; ++i)
+            for (int i = 0; i < H; ++i)
                 x[i] *= 1.0f + e.noiseDepth * noise[i];
         }
     }
 
+    // De-emphasis, the 700 Hz width split and mix, then the low and high shelves,
+    // sample by sample for both sides: every recursion of the host-rate tail runs
+    // alongside the others. Writes the wet block into hostBuffers.
+    template <int H>
+    void finishWetBlock (PlateEngine& e, const float* __restrict left, const float* __restrict right) noexcept
+    {
+        FirstOrderFilter& dl = e.deEmphasis[0];
+        FirstOrderFilter& dr = e.deEmphasis[1];
+        FirstOrderFilter& ll = e.lowShelf[0];
+        FirstOrderFilter& lr = e.lowShelf[1];
+        FirstOrderFilter& hl = e.highShelf[0];
+        FirstOrderFilter& hr = e.highShelf[1];
+
+        float dzl = dl.z, dzr = dr.z, lzl = ll.z, lzr = lr.z, hzl = hl.z, hzr = hr.z;
+        float wl = e.widthStates[0].y, wr = e.widthStates[1].y;
+        const float wc = e.widthSplitCoefficient, wk = 1.0f - wc;
+        const float w0 = e.widthTerms[0], w1 = e.widthTerms[1], w2 = e.widthTerms[2], w3 = e.widthTerms[3];
+
+        float* __restrict outL = e.hostBuffers[0];
+        float* __restrict outR = e.hostBuffers[1];
+
+        for (int i = 0; i < H; ++i)
+        {
+            const float xl = left[i], xr = right[i];
+            const float el = dl.b0 * xl + dzl;
+            const float er = dr.b0 * xr + dzr;
+            dzl = dl.b1 * xl - dl.a1 * el;
+            dzr = dr.b1 * xr - dr.a1 * er;
+
+            wl = wk * wl + wc * el;
+            wr = wk * wr + wc * er;
+            const float highL = el - wl, highR = er - wr;
+            const float ml = ((wl * w0 + wr * w1) + highL * w2) + highR * w3;
+            const float mr = ((wr * w0 + wl * w1) + highR * w2) + highL * w3;
+
+            const float sl = ll.b0 * ml + lzl;
+            const float sr = lr.b0 * mr + lzr;
+            lzl = ll.b1 * ml - ll.a1 * sl;
+            lzr = lr.b1 * mr - lr.a1 * sr;
+
+            const float ol = hl.b0 * sl + hzl;
+            const float orr = hr.b0 * sr + hzr;
+            hzl = hl.b1 * sl - hl.a1 * ol;
+            hzr = hr.b1 * sr - hr.a1 * orr;
+
+            outL[i] = ol;
+            outR[i] = orr;
+        }
+
+        dl.z = dzl; dr.z = dzr; ll.z = lzl; lr.z = lzr; hl.z = hzl; hr.z = hzr;
+        e.widthStates[0].y = wl;
+        e.widthStates[1].y = wr;
+    }
+
     //==============================================================================
     // One network block on the host block in hostBuffers; leaves the wet block there.
-    void runNetworkBlock (PlateEngine& e, const ModeDescription& d, bool highRateClass) noexcept
+    // H is the host block (64 or 128), N the network block (32 or 64).
+    template <int H, int N>
+    void runNetworkBlock (PlateEngine& e, const ModeDescription& d) noexcept
     {
-        const int h = highRateClass ? 128 : 64;
-        const int n = d.fullRate ? 64 : 32;
+        constexpr bool fullRate = N == 64;
+        constexpr bool highRateClass = H == 128;
         float* const S0 = e.scratchBuffers[0];
         float* const S1 = e.scratchBuffers[1];
         float* const S2 = e.scratchBuffers[2];
@@ -311,18 +500,15 @@ namespace
         float mod[16] {};
         advanceModulation (e, d.numLfos, mod);
 
-        addDenormalOffset (e.denormalOffsets[0], e.hostBuffers[0], S0, h);
-        addDenormalOffset (e.denormalOffsets[1], e.hostBuffers[1], S1, h);
-        e.preEmphasis[0].processBlock (S0, S2, h);
-        e.preEmphasis[1].processBlock (S1, S3, h);
+        offsetAndPreEmphasise<H> (e, S2, S3);
 
         // Decimation down to the internal rate.
         float* inL = S2;
         float* inR = S3;
 
-        if (! d.fullRate)
+        if constexpr (! fullRate)
         {
-            if (highRateClass)
+            if constexpr (highRateClass)
             {
                 e.resamplers[2].decimateBlock (S2, S0, 128, 64);
                 e.resamplers[3].decimateBlock (S3, S1, 128, 64);
@@ -337,7 +523,7 @@ namespace
                 inR = S1;
             }
         }
-        else if (highRateClass)
+        else if constexpr (highRateClass)
         {
             e.resamplers[d.fullRateDecimator].decimateBlock (S2, S0, 128, 64);
             e.resamplers[d.fullRateDecimator + 1].decimateBlock (S3, S1, 128, 64);
@@ -348,50 +534,41 @@ namespace
         // Pre-delay.
         if (d.monoInput)
         {
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < N; ++i)
                 inL[i] = 0.5f * inL[i] + 0.5f * inR[i];
             inR = inL;
         }
 
         const int preDelay = preDelayTap (e.preDelaySamples);
-        e.preDelayLines[0].writeBlock (inL, n, 0);
-        e.preDelayLines[1].writeBlock (inR, n, 0);
-        e.preDelayLines[0].readBlock (S4, n, preDelay);
-        e.preDelayLines[1].readBlock (S5, n, preDelay);
+        e.preDelayLines[0].writeBlock (inL, N, 0);
+        e.preDelayLines[1].writeBlock (inR, N, 0);
+        e.preDelayLines[0].readBlock (S4, N, preDelay);
+        e.preDelayLines[1].readBlock (S5, N, preDelay);
 
-        runInputDiffusion (e, S4, S5, n);
-        runLines (e, d, mod, n);
-        mixFeedback (e, d, n);
+        runInputDiffusion (e, S4, S5, N);
+        runLines<N> (e, d, mod);
+        mixFeedback<N> (e, d);
 
-        // Normalisation and dispersion of the wet pair.
+        // Normalisation, dispersion and tone of the wet pair.
         float* wetL = e.lineBuffers[PlateEngine::wetPairLeft];
         float* wetR = e.lineBuffers[PlateEngine::wetPairRight];
-        scaleBlock (e.tapBuffers[0], wetL, e.outputNormaliser, n);
-        scaleBlock (e.tapBuffers[1], wetR, e.outputNormaliser, n);
-
-        for (int i = 0; i < d.dispersionStagesLeft; ++i)
-            e.dispersionFilters[i].processBlock (wetL, wetL, n);
-        for (int i = 0; i < d.dispersionStagesRight; ++i)
-            e.dispersionFilters[256 + i].processBlock (wetR, wetR, n);
-
-        // Output tone: lower split on both sides, then the upper split.
-        e.toneStates[0].processSplitBlock (wetL, e.toneLowCoefficient, e.toneMidGain, e.toneLowGain, n);
-        e.toneStates[1].processSplitBlock (wetR, e.toneLowCoefficient, e.toneMidGain, e.toneLowGain, n);
-        e.toneStates[2].processSplitBlock (wetL, e.toneHighCoefficient, e.toneHighGain, 1.0f, n);
-        e.toneStates[3].processSplitBlock (wetR, e.toneHighCoefficient, e.toneHighGain, 1.0f, n);
+        scaleBlock<N> (e.tapBuffers[0], wetL, e.outputNormaliser);
+        scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
+        disperse<N> (e, wetL, d.dispersionStagesLeft, wetR, d.dispersionStagesRight);
+        shapeTone<N> (e, wetL, wetR);
 
         // Interpolation back to the host rate.
         float* outL = wetL;
         float* outR = wetR;
 
-        if (! d.fullRate)
+        if constexpr (! fullRate)
         {
             e.resamplers[highRateClass ? 10 : 8].interpolateBlock (wetL, S2, 64, 32);
             e.resamplers[highRateClass ? 11 : 9].interpolateBlock (wetR, S3, 64, 32);
             outL = S2;
             outR = S3;
 
-            if (highRateClass)
+            if constexpr (highRateClass)
             {
                 e.resamplers[8].interpolateBlock (S2, S0, 128, 64);
                 e.resamplers[9].interpolateBlock (S3, S1, 128, 64);
@@ -399,7 +576,7 @@ namespace
                 outR = S1;
             }
         }
-        else if (highRateClass)
+        else if constexpr (highRateClass)
         {
             e.resamplers[d.fullRateInterpolator].interpolateBlock (wetL, S2, 128, 64);
             e.resamplers[d.fullRateInterpolator + 1].interpolateBlock (wetR, S3, 128, 64);
@@ -409,42 +586,44 @@ namespace
 
         if (d.peaking.enabled)
         {
-            e.peakingFilters[0].processBlock (outL, outL, h);
-            e.peakingFilters[1].processBlock (outR, outR, h);
+            e.peakingFilters[0].processBlock (outL, outL, H);
+            e.peakingFilters[1].processBlock (outR, outR, H);
         }
 
-        if (d.fullRate)
-            modulateWithNoise (e, outL, outR, h);
+        if constexpr (fullRate)
+            modulateWithNoise<H> (e, outL, outR);
 
-        softClipBlock (outL, S0, h);
-        softClipBlock (outR, S1, h);
+        float* const satL = outL == S0 ? S4 : S0;
+        float* const satR = outR == S1 ? S5 : S1;
+        softClipBlock (outL, satL, H);
+        softClipBlock (outR, satR, H);
 
         if (d.saturationTrim != 1.0f)
         {
-            scaleBlock (S0, S0, d.saturationTrim, h);
-            scaleBlock (S1, S1, d.saturationTrim, h);
+            scaleInPlace<H> (satL, d.saturationTrim);
+            scaleInPlace<H> (satR, d.saturationTrim);
         }
 
-        e.deEmphasis[0].processBlock (S0, S0, h);
-        e.deEmphasis[1].processBlock (S1, S1, h);
-
-        runWidth (e, S0, S1, h);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            e.lowShelf[ch].processBlock (e.hostBuffers[ch], e.hostBuffers[ch], h);
-            e.highShelf[ch].processBlock (e.hostBuffers[ch], e.hostBuffers[ch], h);
-        }
+        finishWetBlock<H> (e, satL, satR);
 
         // Index advance of every line the block used.
-        for (auto& line : e.preDelayLines) line.advance (n);
-        for (auto& line : e.diffuserLines) line.advance (n);
+        for (auto& line : e.preDelayLines) line.advance (N);
+        for (auto& line : e.diffuserLines) line.advance (N);
         for (int k = 0; k < d.numLines; ++k)
         {
-            e.segmentB[k].advance (n);
+            e.segmentB[k].advance (N);
             if (d.twoSegments)
-                e.segmentA[k].advance (n);
+                e.segmentA[k].advance (N);
         }
+    }
+
+    using NetworkBlock = void (*) (PlateEngine&, const ModeDescription&);
+
+    NetworkBlock networkBlockFor (bool fullRate, bool highRateClass) noexcept
+    {
+        if (fullRate)
+            return highRateClass ? runNetworkBlock<128, 64> : runNetworkBlock<64, 64>;
+        return highRateClass ? runNetworkBlock<128, 32> : runNetworkBlock<64, 32>;
     }
 }
 
@@ -471,6 +650,7 @@ void processPlate (PlateEngine& e, const ModeDescription& d, bool highRateClass,
     float* bufferL = e.hostBuffers[0];
     float* bufferR = e.hostBuffers[1];
 
+    const NetworkBlock runNetwork = networkBlockFor (d.fullRate, highRateClass);
     const float smoothing = e.sampleSmoothing;
     float wet = e.wetGain, dry = e.dryGain;
     int pos = e.hostBlockPos;
@@ -490,7 +670,7 @@ void processPlate (PlateEngine& e, const ModeDescription& d, bool highRateClass,
         if (++pos >= hostBlock)
         {
             pos = 0;
-            runNetworkBlock (e, d, highRateClass);
+            runNetwork (e, d);
         }
     }
 
