@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <xmmintrin.h>
 
 #include "../PlateEngine.h"
 #include "../dsp/Designs.h"
@@ -139,52 +140,66 @@ namespace
     }
 
     // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
-    // each stage fed by the one before, run sample by sample for four lines at a
-    // time so that four independent recursions overlap.
+    // each stage fed by the one before. Four lines run at once, one per vector
+    // lane: each group of four samples is transposed so that a register holds
+    // the same sample of the four lines, and the recursions advance together.
     template <int N>
     void runDecayFilter (PlateEngine& e, int numLines) noexcept
     {
-        const float c1 = e.crossoverLow, c2 = e.crossoverMid, c3 = e.crossoverHigh;
-        const float k1 = 1.0f - c1, k2 = 1.0f - c2, k3 = 1.0f - c3;
+        static_assert (N % 4 == 0, "network blocks are whole vectors");
+        const __m128 c1 = _mm_set1_ps (e.crossoverLow), k1 = _mm_set1_ps (1.0f - e.crossoverLow);
+        const __m128 c2 = _mm_set1_ps (e.crossoverMid), k2 = _mm_set1_ps (1.0f - e.crossoverMid);
+        const __m128 c3 = _mm_set1_ps (e.crossoverHigh), k3 = _mm_set1_ps (1.0f - e.crossoverHigh);
 
-        for (int first = 0; first < numLines; first += 4)
+        for (int first = 0; first + 4 <= numLines; first += 4)
         {
-            float* x[4];
-            float mid[4], low[4], upper[4], top[4], y1[4], y2[4], y3[4];
+            float* x0 = e.lineBuffers[first];
+            float* x1 = e.lineBuffers[first + 1];
+            float* x2 = e.lineBuffers[first + 2];
+            float* x3 = e.lineBuffers[first + 3];
+            const __m128 mid = _mm_loadu_ps (e.decayMidGain + first);
+            const __m128 low = _mm_loadu_ps (e.decayLowGain + first);
+            const __m128 upper = _mm_loadu_ps (e.decayUpperRatio + first);
+            const __m128 top = _mm_loadu_ps (e.decayTopRatio + first);
 
-            for (int l = 0; l < 4; ++l)
-            {
-                const int k = first + l;
-                x[l] = e.lineBuffers[k];
-                mid[l] = e.decayMidGain[k];
-                low[l] = e.decayLowGain[k];
-                upper[l] = e.decayUpperRatio[k];
-                top[l] = e.decayTopRatio[k];
-                y1[l] = e.crossoverStates[0][k].y;
-                y2[l] = e.crossoverStates[1][k].y;
-                y3[l] = e.crossoverStates[2][k].y;
-            }
+            auto& s1 = e.crossoverStates[0];
+            auto& s2 = e.crossoverStates[1];
+            auto& s3 = e.crossoverStates[2];
+            __m128 y1 = _mm_setr_ps (s1[first].y, s1[first + 1].y, s1[first + 2].y, s1[first + 3].y);
+            __m128 y2 = _mm_setr_ps (s2[first].y, s2[first + 1].y, s2[first + 2].y, s2[first + 3].y);
+            __m128 y3 = _mm_setr_ps (s3[first].y, s3[first + 1].y, s3[first + 2].y, s3[first + 3].y);
 
-            for (int i = 0; i < N; ++i)
+            for (int i = 0; i < N; i += 4)
             {
-                for (int l = 0; l < 4; ++l)
+                __m128 v[4] { _mm_load_ps (x0 + i), _mm_load_ps (x1 + i), _mm_load_ps (x2 + i), _mm_load_ps (x3 + i) };
+                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
+
+                for (auto& x : v)
                 {
-                    float v = x[l][i];
-                    y1[l] = k1 * y1[l] + c1 * v;
-                    v = (v - y1[l]) * mid[l] + y1[l] * low[l];
-                    y2[l] = k2 * y2[l] + c2 * v;
-                    v = (v - y2[l]) * upper[l] + y2[l];
-                    y3[l] = k3 * y3[l] + c3 * v;
-                    x[l][i] = (v - y3[l]) * top[l] + y3[l];
+                    y1 = _mm_add_ps (_mm_mul_ps (k1, y1), _mm_mul_ps (c1, x));
+                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y1), mid), _mm_mul_ps (y1, low));
+                    y2 = _mm_add_ps (_mm_mul_ps (k2, y2), _mm_mul_ps (c2, x));
+                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y2), upper), y2);
+                    y3 = _mm_add_ps (_mm_mul_ps (k3, y3), _mm_mul_ps (c3, x));
+                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y3), top), y3);
                 }
+
+                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
+                _mm_store_ps (x0 + i, v[0]);
+                _mm_store_ps (x1 + i, v[1]);
+                _mm_store_ps (x2 + i, v[2]);
+                _mm_store_ps (x3 + i, v[3]);
             }
 
+            alignas (16) float out[3][4];
+            _mm_store_ps (out[0], y1);
+            _mm_store_ps (out[1], y2);
+            _mm_store_ps (out[2], y3);
             for (int l = 0; l < 4; ++l)
             {
-                const int k = first + l;
-                e.crossoverStates[0][k].y = y1[l];
-                e.crossoverStates[1][k].y = y2[l];
-                e.crossoverStates[2][k].y = y3[l];
+                s1[first + l].y = out[0][l];
+                s2[first + l].y = out[1][l];
+                s3[first + l].y = out[2][l];
             }
         }
     }
@@ -268,22 +283,53 @@ namespace
         }
     }
 
-    template <int N>
-    void butterflyStage (PlateEngine& e, int numLines, int distance) noexcept
+    // (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
+    template <int L>
+    inline void butterflies (__m128 (&v)[static_cast<std::size_t> (L)], int distance) noexcept
     {
-        for (int k = 0; k < numLines; ++k)
+        for (int k = 0; k < L; ++k)
         {
             if ((k & distance) != 0)
                 continue;
+            const __m128 a = v[k], b = v[k + distance];
+            v[k] = _mm_add_ps (a, b);
+            v[k + distance] = _mm_sub_ps (b, a);
+        }
+    }
 
-            float* __restrict a = e.lineBuffers[k];
-            float* __restrict b = e.lineBuffers[k + distance];
+    // Scale, butterflies and the pair swap, four samples of every line at a time
+    // held in registers.
+    template <int N, int L>
+    void mixLines (PlateEngine& e, PairStep pairStep) noexcept
+    {
+        const __m128 scale = _mm_set1_ps (e.feedbackScale);
+        float* lines[static_cast<std::size_t> (L)];
+        for (int k = 0; k < L; ++k)
+            lines[k] = e.lineBuffers[k];
 
-            for (int i = 0; i < N; ++i)
+        for (int i = 0; i < N; i += 4)
+        {
+            __m128 v[static_cast<std::size_t> (L)];
+            for (int k = 0; k < L; ++k)
+                v[k] = _mm_mul_ps (_mm_load_ps (lines[k] + i), scale);
+
+            if constexpr (L == 16)
             {
-                const float x = a[i], y = b[i];
-                a[i] = x + y;
-                b[i] = y - x;
+                butterflies (v, 8);
+                butterflies (v, 4);
+                butterflies (v, 2);
+            }
+            else
+            {
+                for (int distance = 2; distance < L; distance *= 2)
+                    butterflies (v, distance);
+            }
+
+            const bool swapPairs = pairStep == PairStep::swap;
+            for (int k = 0; k < L; k += 2)
+            {
+                _mm_store_ps (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
+                _mm_store_ps (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
             }
         }
     }
@@ -291,38 +337,10 @@ namespace
     template <int N>
     void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
-        const int numLines = d.numLines;
-
-        for (int k = 0; k < numLines; ++k)
-            scaleInPlace<N> (e.lineBuffers[k], e.feedbackScale);
-
-        if (numLines == 16)
-        {
-            butterflyStage<N> (e, 16, 8);
-            butterflyStage<N> (e, 16, 4);
-            butterflyStage<N> (e, 16, 2);
-        }
+        if (d.numLines == 16)
+            mixLines<N, 16> (e, d.pairStep);
         else
-        {
-            for (int distance = 2; distance < numLines; distance *= 2)
-                butterflyStage<N> (e, numLines, distance);
-        }
-
-        if (d.pairStep == PairStep::swap)
-        {
-            for (int k = 0; k < numLines; k += 2)
-            {
-                float* __restrict a = e.lineBuffers[k];
-                float* __restrict b = e.lineBuffers[k + 1];
-
-                for (int i = 0; i < N; ++i)
-                {
-                    const float x = a[i];
-                    a[i] = b[i];
-                    b[i] = x;
-                }
-            }
-        }
+            mixLines<N, 32> (e, d.pairStep);
     }
 
     // The two dispersion chains, sample by sample through every stage, left and
