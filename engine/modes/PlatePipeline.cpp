@@ -284,33 +284,34 @@ namespace
     }
 
     // (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
-    template <int L>
-    inline void butterflies (__m128 (&v)[static_cast<std::size_t> (L)], int distance) noexcept
+    template <std::size_t L>
+    inline void butterflies (__m128 (&v)[L], int distance) noexcept
     {
-        for (int k = 0; k < L; ++k)
+        for (int k = 0; k < static_cast<int> (L); ++k)
         {
             if ((k & distance) != 0)
                 continue;
-            const __m128 a = v[k], b = v[k + distance];
-            v[k] = _mm_add_ps (a, b);
-            v[k + distance] = _mm_sub_ps (b, a);
+            const auto i = static_cast<std::size_t> (k), j = static_cast<std::size_t> (k + distance);
+            const __m128 a = v[i], b = v[j];
+            v[i] = _mm_add_ps (a, b);
+            v[j] = _mm_sub_ps (b, a);
         }
     }
 
     // Scale, butterflies and the pair swap, four samples of every line at a time
     // held in registers.
-    template <int N, int L>
+    template <int N, std::size_t L>
     void mixLines (PlateEngine& e, PairStep pairStep) noexcept
     {
         const __m128 scale = _mm_set1_ps (e.feedbackScale);
-        float* lines[static_cast<std::size_t> (L)];
-        for (int k = 0; k < L; ++k)
+        float* lines[L];
+        for (std::size_t k = 0; k < L; ++k)
             lines[k] = e.lineBuffers[k];
 
         for (int i = 0; i < N; i += 4)
         {
-            __m128 v[static_cast<std::size_t> (L)];
-            for (int k = 0; k < L; ++k)
+            __m128 v[L];
+            for (std::size_t k = 0; k < L; ++k)
                 v[k] = _mm_mul_ps (_mm_load_ps (lines[k] + i), scale);
 
             if constexpr (L == 16)
@@ -321,12 +322,12 @@ namespace
             }
             else
             {
-                for (int distance = 2; distance < L; distance *= 2)
+                for (int distance = 2; distance < static_cast<int> (L); distance *= 2)
                     butterflies (v, distance);
             }
 
             const bool swapPairs = pairStep == PairStep::swap;
-            for (int k = 0; k < L; k += 2)
+            for (std::size_t k = 0; k < L; k += 2)
             {
                 _mm_store_ps (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
                 _mm_store_ps (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
