@@ -344,55 +344,52 @@ namespace
             mixLines<N, 32> (e, d.pairStep);
     }
 
-    // The two dispersion chains, sample by sample through every stage, left and
-    // right side by side: the stage recursions then overlap instead of running
-    // one whole block after another.
+    // The two dispersion chains, left and right side by side, in tiles of a few
+    // stages: within a tile each sample runs through all its stages, so the
+    // stage recursions of neighbouring samples overlap instead of one whole
+    // block waiting for the previous stage.
     template <int N>
     void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
     {
-        constexpr int maxStages = 32;
+        constexpr int maxStages = 32, tile = 6;
         stages0 = std::clamp (stages0, 0, maxStages);
         stages1 = std::clamp (stages1, 0, maxStages);
 
+        // Missing stages of the shorter chain are pass-throughs (b0 = 1, b1 = a1 = 0).
+        float a0[maxStages + tile], b00[maxStages + tile], b10[maxStages + tile], z0[maxStages + tile];
+        float a1[maxStages + tile], b01[maxStages + tile], b11[maxStages + tile], z1[maxStages + tile];
+        const int stages = std::max (stages0, stages1);
+        const int padded = (stages + tile - 1) / tile * tile;
+
         FirstOrderFilter* f0 = e.dispersionFilters;
         FirstOrderFilter* f1 = e.dispersionFilters + 256;
-        float a0[maxStages], b00[maxStages], b10[maxStages], z0[maxStages];
-        float a1[maxStages], b01[maxStages], b11[maxStages], z1[maxStages];
 
-        for (int j = 0; j < stages0; ++j) { a0[j] = f0[j].a1; b00[j] = f0[j].b0; b10[j] = f0[j].b1; z0[j] = f0[j].z; }
-        for (int j = 0; j < stages1; ++j) { a1[j] = f1[j].a1; b01[j] = f1[j].b0; b11[j] = f1[j].b1; z1[j] = f1[j].z; }
-
-        const int common = std::min (stages0, stages1);
-
-        for (int i = 0; i < N; ++i)
+        for (int j = 0; j < padded; ++j)
         {
-            float v0 = x0[i], v1 = x1[i];
-            int j = 0;
+            const bool in0 = j < stages0, in1 = j < stages1;
+            a0[j] = in0 ? f0[j].a1 : 0.0f;  b00[j] = in0 ? f0[j].b0 : 1.0f;  b10[j] = in0 ? f0[j].b1 : 0.0f;  z0[j] = in0 ? f0[j].z : 0.0f;
+            a1[j] = in1 ? f1[j].a1 : 0.0f;  b01[j] = in1 ? f1[j].b0 : 1.0f;  b11[j] = in1 ? f1[j].b1 : 0.0f;  z1[j] = in1 ? f1[j].z : 0.0f;
+        }
 
-            for (; j < common; ++j)
+        for (int first = 0; first < padded; first += tile)
+        {
+            for (int i = 0; i < N; ++i)
             {
-                const float y0 = b00[j] * v0 + z0[j];
-                const float y1 = b01[j] * v1 + z1[j];
-                z0[j] = b10[j] * v0 - a0[j] * y0;
-                z1[j] = b11[j] * v1 - a1[j] * y1;
-                v0 = y0;
-                v1 = y1;
-            }
-            for (int r = j; r < stages0; ++r)
-            {
-                const float y0 = b00[r] * v0 + z0[r];
-                z0[r] = b10[r] * v0 - a0[r] * y0;
-                v0 = y0;
-            }
-            for (int r = j; r < stages1; ++r)
-            {
-                const float y1 = b01[r] * v1 + z1[r];
-                z1[r] = b11[r] * v1 - a1[r] * y1;
-                v1 = y1;
-            }
+                float v0 = x0[i], v1 = x1[i];
 
-            x0[i] = v0;
-            x1[i] = v1;
+                for (int j = first; j < first + tile; ++j)
+                {
+                    const float y0 = b00[j] * v0 + z0[j];
+                    const float y1 = b01[j] * v1 + z1[j];
+                    z0[j] = b10[j] * v0 - a0[j] * y0;
+                    z1[j] = b11[j] * v1 - a1[j] * y1;
+                    v0 = y0;
+                    v1 = y1;
+                }
+
+                x0[i] = v0;
+                x1[i] = v1;
+            }
         }
 
         for (int j = 0; j < stages0; ++j) f0[j].z = z0[j];
