@@ -1,6 +1,7 @@
 #include "DelayLine.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -19,6 +20,28 @@ namespace
     };
 
     const InterpolationTable interpolationTable;
+
+    __m128 reversed (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
+
+    // out[s] = top[−s]
+    void copyDownwardRun (const float* top, float* out, int count) noexcept
+    {
+        int s = 0;
+        for (; s + 4 <= count; s += 4)
+            _mm_storeu_ps (out + s, reversed (_mm_loadu_ps (top - s - 3)));
+        for (; s < count; ++s)
+            out[s] = top[-s];
+    }
+
+    // top[−s] = in[s]
+    void storeDownwardRun (float* top, const float* in, int count) noexcept
+    {
+        int s = 0;
+        for (; s + 4 <= count; s += 4)
+            _mm_storeu_ps (top - s - 3, reversed (_mm_loadu_ps (in + s)));
+        for (; s < count; ++s)
+            top[-s] = in[s];
+    }
 
     // Blocks are laid out downwards: sample s of a block starting at index
     // start lives at start − s (masked). These walk the block in runs that do
@@ -74,10 +97,7 @@ void ModDelayLine::writeBlock (const float* src, int n, int offset) noexcept
 
     forEachDownwardRun (writeIndex + offset, n, mask, [buf, src] (int index, int first, int count)
     {
-        float* __restrict out = buf + index;
-        const float* __restrict in = src + first;
-        for (int s = 0; s < count; ++s)
-            out[-s] = in[s];
+        storeDownwardRun (buf + index, src + first, count);
     });
 }
 
@@ -87,10 +107,7 @@ void ModDelayLine::readBlock (float* dst, int n, int delay) const noexcept
 
     forEachDownwardRun (writeIndex + delay, n, mask, [buf, dst] (int index, int first, int count)
     {
-        const float* __restrict in = buf + index;
-        float* __restrict out = dst + first;
-        for (int s = 0; s < count; ++s)
-            out[s] = in[-s];
+        copyDownwardRun (buf + index, dst + first, count);
     });
 }
 
@@ -133,13 +150,19 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
 
             forEachDownwardRun (readPos, count, mask, [buf, &delayed] (int index, int first, int runCount)
             {
-                const float* __restrict in = buf + index;
-                float* __restrict out = delayed + first;
-                for (int s = 0; s < runCount; ++s)
-                    out[s] = in[-s];
+                copyDownwardRun (buf + index, delayed + first, runCount);
             });
 
-            for (int s = 0; s < count; ++s)
+            const __m128 gain = _mm_set1_ps (g), negativeGain = _mm_set1_ps (-g);
+            int s = 0;
+            for (; s + 4 <= count; s += 4)
+            {
+                const __m128 in = _mm_loadu_ps (x + s);
+                const __m128 out = _mm_add_ps (_mm_mul_ps (negativeGain, in), _mm_load_ps (delayed + s));
+                _mm_storeu_ps (y + s, out);
+                _mm_store_ps (feedback + s, _mm_add_ps (in, _mm_mul_ps (gain, out)));
+            }
+            for (; s < count; ++s)
             {
                 const float in = x[s];
                 const float out = -g * in + delayed[s];
@@ -149,10 +172,7 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
 
             forEachDownwardRun (writePos, count, mask, [buf, &feedback] (int index, int first, int runCount)
             {
-                float* __restrict out = buf + index;
-                const float* __restrict in = feedback + first;
-                for (int s = 0; s < runCount; ++s)
-                    out[-s] = in[s];
+                storeDownwardRun (buf + index, feedback + first, runCount);
             });
         }
 

@@ -46,10 +46,8 @@ public:
     float carried = 0.0f;
 
 private:
-    void runBranch (Section* branch, float* block, int n) noexcept;
-
     AlignedBuffer evenWork { workLength };
-    AlignedBuffer oddWork { workLength };
+    AlignedBuffer oddWork { workLength + 4 }; // holds the carried sample after the block
     AlignedBuffer branchAWork { workLength };
     AlignedBuffer branchBWork { workLength };
 };
