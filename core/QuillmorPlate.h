@@ -23,6 +23,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     const juce::String getInputChannelName (int channelIndex) const override;
@@ -79,6 +81,9 @@ public:
     juce::File getPresetFolder (int kind) const;
 
     juce::String getPresetName() const;
+
+    // The editor tells the host about its own parameter changes.
+    using juce::AudioProcessor::sendParamChangeMessageToListeners;
 
     //==============================================================================
     PlateEngine engine;

@@ -35,7 +35,7 @@ void QuillmorPlate::buildStateXml (juce::XmlElement& xml)
     xml.setAttribute ("presetName", presetName);
 
     for (int i = 0; i < numParameters; ++i)
-        xml.setAttribute (juce::Identifier (parameterHostName (i)), (double) getParameter (i));
+        xml.setAttribute (juce::Identifier (parameterHostName (i)), StateXml::numberText ((double) getParameter (i)));
 }
 
 void QuillmorPlate::applyStateXml (const juce::XmlElement& xml)
@@ -43,8 +43,7 @@ void QuillmorPlate::applyStateXml (const juce::XmlElement& xml)
     if (! StateXml::hasStateTag (xml))
         return;
 
-    const auto* name = StateXml::findAttribute (xml, "presetName");
-    presetName = name != nullptr ? *name : juce::String();
+    presetName = StateXml::readPresetName (xml);
 
     for (int i = 0; i < numParameters; ++i)
         if (const auto value = StateXml::readNormalised (xml, parameterHostName (i)))
@@ -60,7 +59,7 @@ void QuillmorPlate::getStateInformation (juce::MemoryBlock& destData)
     xml.setAttribute ("mixLock", mixLock ? 1 : 0);
     xml.setAttribute ("uiWidth", uiWidth);
     xml.setAttribute ("uiHeight", uiHeight);
-    copyXmlToBinary (xml, destData);
+    StateXml::writeBinary (xml, destData);
 }
 
 void QuillmorPlate::setStateInformation (const void* data, int sizeInBytes)
@@ -95,8 +94,7 @@ void QuillmorPlate::applyPresetXml (const juce::XmlElement& xml)
     if (! StateXml::hasStateTag (xml))
         return;
 
-    const auto* name = StateXml::findAttribute (xml, "presetName");
-    presetName = name != nullptr ? *name : juce::String();
+    presetName = StateXml::readPresetName (xml);
 
     // Mix last, and only while the mix lock is off; the host hears of every value.
     auto applyOne = [this, &xml] (int index)

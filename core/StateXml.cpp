@@ -1,6 +1,10 @@
 #include "core/StateXml.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace StateXml
 {
@@ -12,18 +16,25 @@ constexpr int maxMarkupOpenings = 1000;
 constexpr juce::uint32 xmlChunkMagic = 0x21324356;
 } // namespace
 
+bool isValidUtf8 (const juce::String& text)
+{
+    return juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+}
+
 bool isAcceptableText (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    // Malformed UTF-8 would let the framework's character iteration step past the end of the
+    // text, so it is checked on the raw bytes before anything walks the characters.
+    if (! isValidUtf8 (text))
         return false;
 
-    int openings = 0;
+    const auto* raw = text.toRawUTF8();
+    const auto numBytes = text.getNumBytesAsUTF8();
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p == '<' && ++openings > maxMarkupOpenings)
-            return false;
+    if (std::count (raw, raw + numBytes, '<') > maxMarkupOpenings)
+        return false;
 
-    return true;
+    return ! (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"));
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
@@ -68,9 +79,41 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
                                           juce::jmin (sizeInBytes - 8, length)));
 }
 
+void writeBinary (const juce::XmlElement& xml, juce::MemoryBlock& dest)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto length = text.getNumBytesAsUTF8();
+
+    dest.setSize (8 + length + 1);
+    auto* bytes = static_cast<char*> (dest.getData());
+    const juce::uint32 header[2] = { juce::ByteOrder::swapIfBigEndian (xmlChunkMagic),
+                                     juce::ByteOrder::swapIfBigEndian ((juce::uint32) length) };
+    std::memcpy (bytes, header, sizeof (header));
+    std::memcpy (bytes + 8, text.toRawUTF8(), length);
+    bytes[8 + length] = 0;
+}
+
+juce::String numberText (double value)
+{
+    // The classic locale keeps the decimal point whatever locale the host has set.
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out.precision (20);
+    out << value;
+    return out.str();
+}
+
 bool hasStateTag (const juce::XmlElement& xml)
 {
     return xml.getTagName().equalsIgnoreCase (tagName);
+}
+
+juce::String readPresetName (const juce::XmlElement& xml)
+{
+    const auto* name = findAttribute (xml, "presetName");
+
+    // A character reference beyond the Unicode range decodes to bytes that are not UTF-8.
+    return name != nullptr && isValidUtf8 (*name) ? *name : juce::String();
 }
 
 const juce::String* findAttribute (const juce::XmlElement& xml, juce::StringRef name)

@@ -13,9 +13,11 @@ inline constexpr const char* tagName = "QuillmorPlate";
 inline constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
 // Text with a document type or entity declaration, or with more markup than any state could
-// need, is refused before parsing: the framework's parser expands entities recursively,
+// need, or malformed UTF-8, is refused before parsing: the framework's parser expands entities recursively,
 // resolves external entities from files and descends one stack frame per nested element.
 bool isAcceptableText (const juce::String& text);
+
+bool isValidUtf8 (const juce::String& text);
 
 // The document element of `text`, or nothing when the text is refused or malformed.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
@@ -26,10 +28,19 @@ std::optional<juce::String> readPresetFileText (const juce::File& file);
 // Host-state chunk: magic, length, UTF-8 text; nothing when the chunk is malformed.
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
+// Writes the chunk: magic, length, the element on one line without declaration, a zero byte.
+void writeBinary (const juce::XmlElement& xml, juce::MemoryBlock& dest);
+
+// A number in general notation with up to 20 significant digits ("0.5", "1", "0.041666667…").
+juce::String numberText (double value);
+
 bool hasStateTag (const juce::XmlElement& xml);
 
 // The attribute value whose name matches without regard to case.
 const juce::String* findAttribute (const juce::XmlElement& xml, juce::StringRef name);
+
+// The presetName attribute; empty when absent or not valid UTF-8.
+juce::String readPresetName (const juce::XmlElement& xml);
 
 // A normalised parameter value read from an attribute: nothing when absent or not finite,
 // otherwise clamped to [0, 1].
