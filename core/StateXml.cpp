@@ -1,6 +1,5 @@
 #include "core/StateXml.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -10,15 +9,15 @@ namespace StateXml
 {
 namespace
 {
-// An upper bound on element nesting; a state element has no children at all.
-constexpr int maxMarkupOpenings = 1000;
-
 constexpr juce::uint32 xmlChunkMagic = 0x21324356;
 } // namespace
 
 bool isValidUtf8 (const juce::String& text)
 {
-    return juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    // The byte length is taken with strlen: the framework's own count decodes characters and
+    // stops short on malformed input.
+    const char* raw = text.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw));
 }
 
 bool isAcceptableText (const juce::String& text)
@@ -26,12 +25,6 @@ bool isAcceptableText (const juce::String& text)
     // Malformed UTF-8 would let the framework's character iteration step past the end of the
     // text, so it is checked on the raw bytes before anything walks the characters.
     if (! isValidUtf8 (text))
-        return false;
-
-    const auto* raw = text.toRawUTF8();
-    const auto numBytes = text.getNumBytesAsUTF8();
-
-    if (std::count (raw, raw + numBytes, '<') > maxMarkupOpenings)
         return false;
 
     return ! (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"));
@@ -42,7 +35,10 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     if (! isAcceptableText (text))
         return {};
 
-    return juce::XmlDocument (text).getDocumentElement();
+    // Only the outer element is read: the state lives in its attributes, and the framework's
+    // parser can loop forever on some child content (a processing instruction followed by
+    // text) and recurses once per nesting level.
+    return juce::XmlDocument (text).getDocumentElement (true);
 }
 
 std::optional<juce::String> readPresetFileText (const juce::File& file)
@@ -62,7 +58,11 @@ std::optional<juce::String> readPresetFileText (const juce::File& file)
     if (in.readIntoMemoryBlock (data, maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
         return std::nullopt;
 
-    return juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    // A zero byte past the end: the framework's decoding looks one byte beyond a file that
+    // holds nothing but a byte order mark.
+    const auto size = (int) data.getSize();
+    data.append ("", 1);
+    return juce::String::createStringFromData (data.getData(), size);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)

@@ -12,14 +12,15 @@ namespace StateXml
 inline constexpr const char* tagName = "QuillmorPlate";
 inline constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-// Text with a document type or entity declaration, or with more markup than any state could
-// need, or malformed UTF-8, is refused before parsing: the framework's parser expands entities recursively,
-// resolves external entities from files and descends one stack frame per nested element.
+// Text with a document type or entity declaration, or malformed UTF-8, is refused before
+// parsing: the framework's parser expands entities recursively and resolves external entities
+// from files, and its character iteration can step past the end of malformed UTF-8.
 bool isAcceptableText (const juce::String& text);
 
 bool isValidUtf8 (const juce::String& text);
 
-// The document element of `text`, or nothing when the text is refused or malformed.
+// The document element of `text` with its attributes (children are not read), or nothing
+// when the text is refused or malformed.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 // The text of a preset file, or nothing when it is missing, not a regular file or too large.

@@ -182,11 +182,11 @@ TEST (StateHost, AppliesTheElementAsTheHostRestoresIt)
               EXPECT_EQ (p.getPresetName(), "Before");
               EXPECT_TRUE (p.mixLock);
           } },
-        { "markup nested beyond any state is refused",
-          "<QuillmorPlate Mix=\"0\">" + juce::String::repeatedString ("<a>", 5000) + juce::String::repeatedString ("</a>", 5000) + "</QuillmorPlate>",
-          [=] (QuillmorPlate& p, const QuillmorPlate& before) { unchangedParameters (p, before); } },
+        { "child content is not read, however deep or odd",
+          "<QuillmorPlate Mix=\"0\"><?\?>text" + juce::String::repeatedString ("<a>", 100000) + "</QuillmorPlate>",
+          [] (QuillmorPlate& p, const QuillmorPlate&) { EXPECT_EQ (p.getParameter (mixIndex), 0.0f); } },
         { "malformed text",
-          "<QuillmorPlate Mix=\"0\" presetName=\"Unclosed\">",
+          "<QuillmorPlate Mix=\"0\" presetName=\"Unclosed",
           [=] (QuillmorPlate& p, const QuillmorPlate& before) {
               unchangedParameters (p, before);
               EXPECT_EQ (p.getPresetName(), "Before");

@@ -6,15 +6,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 build="${QUILLMOR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLMOR_FUZZ=ON -DQUILLMOR_BUILD_TESTS=OFF -DQUILLMOR_BUILD_BENCHMARKS=OFF > "$build.configure.log" 2>&1 \
-    || { cat "$build.configure.log"; exit 1; }
+    -DQUILLMOR_FUZZ=ON -DQUILLMOR_BUILD_TESTS=OFF -DQUILLMOR_BUILD_BENCHMARKS=OFF > "$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target QuillmorStateFuzzer -j"${QUILLMOR_FUZZ_JOBS:-$(nproc)}"
 
 # The working corpus grows across local runs; the committed seeds start it.
 corpus="$build/corpus"
 mkdir -p "$corpus" "$build/crashes"
-cp -n "$root"/tests/fuzz/corpus/* "$corpus"/
+for seed in "$root"/tests/fuzz/corpus/*; do
+    [ -e "$corpus/$(basename "$seed")" ] || cp "$seed" "$corpus/"
+done
 
 export HOME="$build/home"       # presets and settings stay inside the build folder
 mkdir -p "$HOME"
