@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <xmmintrin.h>
+#include <cstdint>
+#include <emmintrin.h>
 
 #include "../PlateEngine.h"
 #include "../dsp/Designs.h"
@@ -344,56 +345,148 @@ namespace
             mixLines<N, 32> (e, d.pairStep);
     }
 
-    // The two dispersion chains, left and right side by side, in tiles of a few
-    // stages: within a tile each sample runs through all its stages, so the
-    // stage recursions of neighbouring samples overlap instead of one whole
-    // block waiting for the previous stage.
-    template <int N>
-    void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
+    // A chain of first-order allpasses run as a skewed wavefront: vector k holds
+    // stages 4k..4k+3, and at step t lane l of vector k works on sample
+    // t − 4k − l, taking the sample that the lane below finished one step
+    // earlier. Every stage sees exactly its own input sequence, so the result
+    // equals running the stages one after another; a lane outside its block
+    // keeps its state (mask).
+    struct AllpassWavefront
     {
-        constexpr int maxStages = 32, tile = 6;
-        stages0 = std::clamp (stages0, 0, maxStages);
-        stages1 = std::clamp (stages1, 0, maxStages);
+        static constexpr int maxVectors = 8;   // up to 32 stages
 
-        // Missing stages of the shorter chain are pass-throughs (b0 = 1, b1 = a1 = 0).
-        float a0[maxStages + tile], b00[maxStages + tile], b10[maxStages + tile], z0[maxStages + tile];
-        float a1[maxStages + tile], b01[maxStages + tile], b11[maxStages + tile], z1[maxStages + tile];
-        const int stages = std::max (stages0, stages1);
-        const int padded = (stages + tile - 1) / tile * tile;
+        __m128 a1[maxVectors], b0[maxVectors], b1[maxVectors], z[maxVectors], y[maxVectors];
+        int vectors = 0;
 
-        FirstOrderFilter* f0 = e.dispersionFilters;
-        FirstOrderFilter* f1 = e.dispersionFilters + 256;
-
-        for (int j = 0; j < padded; ++j)
+        void load (const FirstOrderFilter* f, int stages) noexcept
         {
-            const bool in0 = j < stages0, in1 = j < stages1;
-            a0[j] = in0 ? f0[j].a1 : 0.0f;  b00[j] = in0 ? f0[j].b0 : 1.0f;  b10[j] = in0 ? f0[j].b1 : 0.0f;  z0[j] = in0 ? f0[j].z : 0.0f;
-            a1[j] = in1 ? f1[j].a1 : 0.0f;  b01[j] = in1 ? f1[j].b0 : 1.0f;  b11[j] = in1 ? f1[j].b1 : 0.0f;  z1[j] = in1 ? f1[j].z : 0.0f;
-        }
+            stages = std::clamp (stages, 0, 4 * maxVectors);
+            vectors = (stages + 3) / 4;
 
-        for (int first = 0; first < padded; first += tile)
-        {
-            for (int i = 0; i < N; ++i)
+            for (int k = 0; k < vectors; ++k)
             {
-                float v0 = x0[i], v1 = x1[i];
-
-                for (int j = first; j < first + tile; ++j)
+                alignas (16) float ca[4], cb0[4], cb1[4], cz[4];
+                for (int l = 0; l < 4; ++l)
                 {
-                    const float y0 = b00[j] * v0 + z0[j];
-                    const float y1 = b01[j] * v1 + z1[j];
-                    z0[j] = b10[j] * v0 - a0[j] * y0;
-                    z1[j] = b11[j] * v1 - a1[j] * y1;
-                    v0 = y0;
-                    v1 = y1;
+                    const int j = 4 * k + l;
+                    const bool used = j < stages;   // padding stages pass their input through
+                    ca[l] = used ? f[j].a1 : 0.0f;
+                    cb0[l] = used ? f[j].b0 : 1.0f;
+                    cb1[l] = used ? f[j].b1 : 0.0f;
+                    cz[l] = used ? f[j].z : 0.0f;
                 }
-
-                x0[i] = v0;
-                x1[i] = v1;
+                a1[k] = _mm_load_ps (ca);
+                b0[k] = _mm_load_ps (cb0);
+                b1[k] = _mm_load_ps (cb1);
+                z[k] = _mm_load_ps (cz);
+                y[k] = _mm_setzero_ps();
             }
         }
 
-        for (int j = 0; j < stages0; ++j) f0[j].z = z0[j];
-        for (int j = 0; j < stages1; ++j) f1[j].z = z1[j];
+        void store (FirstOrderFilter* f, int stages) const noexcept
+        {
+            stages = std::clamp (stages, 0, 4 * maxVectors);
+            for (int k = 0; k < vectors; ++k)
+            {
+                alignas (16) float cz[4];
+                _mm_store_ps (cz, z[k]);
+                for (int l = 0; l < 4 && 4 * k + l < stages; ++l)
+                    f[4 * k + l].z = cz[l];
+            }
+        }
+
+        // Lanes of a vector that hold a sample of the block when the vector's
+        // own step count is u (u = t − 4k): lane l is active for 0 <= u − l < N.
+        template <int N>
+        static const __m128* activeMasks() noexcept
+        {
+            struct Table
+            {
+                __m128 masks[static_cast<std::size_t> (N + 3)];
+                Table() noexcept
+                {
+                    for (int u = 0; u < N + 3; ++u)
+                    {
+                        alignas (16) std::uint32_t bits[4];
+                        for (int l = 0; l < 4; ++l)
+                            bits[l] = (u - l >= 0 && u - l < N) ? 0xffffffffu : 0u;
+                        masks[u] = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (bits)));
+                    }
+                }
+            };
+            static const Table table;
+            return table.masks;
+        }
+
+        // One step for vector k: `in` carries lane 0's new sample.
+        inline __m128 step (int k, __m128 in, __m128 active) noexcept
+        {
+            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
+            const __m128 zNew = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+            z[k] = _mm_or_ps (_mm_and_ps (active, zNew), _mm_andnot_ps (active, z[k]));
+            return out;
+        }
+
+        // Lane l + 1 takes what lane l produced; lane 0 takes `next`.
+        static inline __m128 shiftIn (__m128 previous, float next) noexcept
+        {
+            const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (previous), 4));
+            return _mm_move_ss (shifted, _mm_set_ss (next));
+        }
+
+        static inline float topLane (__m128 v) noexcept
+        {
+            return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+    };
+
+    // Both dispersion chains in one wavefront loop, so their recursions overlap.
+    template <int N>
+    void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
+    {
+        AllpassWavefront left, right;
+        left.load (e.dispersionFilters, stages0);
+        right.load (e.dispersionFilters + 256, stages1);
+
+        const __m128* masks = AllpassWavefront::activeMasks<N>();
+        const int vectors = std::max (left.vectors, right.vectors);
+        const int steps = N + 4 * vectors - 1;
+
+        // Each chain's output of sample s appears at step s + 4·vectors − 1; it
+        // is written back in place once the chain's first stage has read it.
+        for (int t = 0; t < steps; ++t)
+        {
+            // Highest vector first: each takes the top lane its lower neighbour
+            // produced in the previous step.
+            for (int k = vectors - 1; k >= 0; --k)
+            {
+                const int u = t - 4 * k;
+                if (u < 0 || u >= N + 3)
+                    continue;
+
+                if (k < left.vectors)
+                {
+                    const float next = k == 0 ? (t < N ? x0[t] : 0.0f) : AllpassWavefront::topLane (left.y[k - 1]);
+                    left.y[k] = left.step (k, AllpassWavefront::shiftIn (left.y[k], next), masks[u]);
+                }
+                if (k < right.vectors)
+                {
+                    const float next = k == 0 ? (t < N ? x1[t] : 0.0f) : AllpassWavefront::topLane (right.y[k - 1]);
+                    right.y[k] = right.step (k, AllpassWavefront::shiftIn (right.y[k], next), masks[u]);
+                }
+            }
+
+            const int outLeft = t - (4 * left.vectors - 1);
+            if (left.vectors > 0 && outLeft >= 0 && outLeft < N)
+                x0[outLeft] = AllpassWavefront::topLane (left.y[left.vectors - 1]);
+
+            const int outRight = t - (4 * right.vectors - 1);
+            if (right.vectors > 0 && outRight >= 0 && outRight < N)
+                x1[outRight] = AllpassWavefront::topLane (right.y[right.vectors - 1]);
+        }
+
+        left.store (e.dispersionFilters, stages0);
+        right.store (e.dispersionFilters + 256, stages1);
     }
 
     // Output tone: the lower split then the upper split, both sides in one pass.
