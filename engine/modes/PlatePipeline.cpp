@@ -345,6 +345,38 @@ namespace
             mixLines<N, 32> (e, d.pairStep);
     }
 
+    // Lanes of a wavefront vector that hold a sample of the block when the
+    // vector's own step count is u: lane l is active for 0 <= u − l < N.
+    // Built when the library loads, so the audio thread never initialises them.
+    template <int N>
+    struct LaneMasks
+    {
+        __m128 masks[static_cast<std::size_t> (N + 3)];
+
+        LaneMasks() noexcept
+        {
+            for (int u = 0; u < N + 3; ++u)
+            {
+                alignas (16) std::uint32_t bits[4];
+                for (int l = 0; l < 4; ++l)
+                    bits[l] = (u - l >= 0 && u - l < N) ? 0xffffffffu : 0u;
+                masks[u] = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (bits)));
+            }
+        }
+    };
+
+    const LaneMasks<32> laneMasks32;
+    const LaneMasks<64> laneMasks64;
+
+    template <int N>
+    const __m128* laneMasks() noexcept
+    {
+        if constexpr (N == 32)
+            return laneMasks32.masks;
+        else
+            return laneMasks64.masks;
+    }
+
     // A chain of first-order allpasses run as a skewed wavefront: vector k holds
     // stages 4k..4k+3, and at step t lane l of vector k works on sample
     // t − 4k − l, taking the sample that the lane below finished one step
@@ -395,29 +427,6 @@ namespace
             }
         }
 
-        // Lanes of a vector that hold a sample of the block when the vector's
-        // own step count is u (u = t − 4k): lane l is active for 0 <= u − l < N.
-        template <int N>
-        static const __m128* activeMasks() noexcept
-        {
-            struct Table
-            {
-                __m128 masks[static_cast<std::size_t> (N + 3)];
-                Table() noexcept
-                {
-                    for (int u = 0; u < N + 3; ++u)
-                    {
-                        alignas (16) std::uint32_t bits[4];
-                        for (int l = 0; l < 4; ++l)
-                            bits[l] = (u - l >= 0 && u - l < N) ? 0xffffffffu : 0u;
-                        masks[u] = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (bits)));
-                    }
-                }
-            };
-            static const Table table;
-            return table.masks;
-        }
-
         // One step for vector k: `in` carries lane 0's new sample.
         inline __m128 step (int k, __m128 in, __m128 active) noexcept
         {
@@ -448,7 +457,7 @@ namespace
         left.load (e.dispersionFilters, stages0);
         right.load (e.dispersionFilters + 256, stages1);
 
-        const __m128* masks = AllpassWavefront::activeMasks<N>();
+        const __m128* masks = laneMasks<N>();
         const int vectors = std::max (left.vectors, right.vectors);
         const int steps = N + 4 * vectors - 1;
 
