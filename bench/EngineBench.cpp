@@ -14,8 +14,6 @@
 // off, as many hosts leave them: silence must not cost more than noise.
 namespace
 {
-    constexpr int builtModes[] { chromeMode, steelMode };
-
     std::unique_ptr<PlateEngine> makeBenchEngine (int rate, int mode)
     {
         auto e = std::make_unique<PlateEngine>();
@@ -80,11 +78,16 @@ namespace
     void engineArguments (benchmark::internal::Benchmark* b)
     {
         b->ArgNames ({ "mode", "rate", "silence", "block" });
-        for (int mode : builtModes)
+        for (int mode = 0; mode < numPlateModes; ++mode)
+        {
+            if (! hasModeModel (mode))
+                continue;
+
             for (int rate : { 44100, 48000, 96000 })
                 for (int silence : { 0, 1 })
                     for (int block : { 64, 512 })
                         b->Args ({ mode, rate, silence, block });
+        }
     }
 }
 

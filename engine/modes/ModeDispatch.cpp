@@ -63,6 +63,11 @@ namespace
     }
 }
 
+bool hasModeModel (int mode) noexcept
+{
+    return descriptionOf (mode) != nullptr;
+}
+
 bool isFullRateMode (int mode) noexcept
 {
     return mode >= osmiumMode && mode <= radiumMode;

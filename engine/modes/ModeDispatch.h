@@ -14,3 +14,6 @@ void setDecay (PlateEngine& engine);
 // Full-rate modes run their network at the host rate (half of it above 50 kHz);
 // the others at half (a quarter).
 bool isFullRateMode (int mode) noexcept;
+
+// False for a mode whose model is not built yet (it passes audio through dry).
+bool hasModeModel (int mode) noexcept;
