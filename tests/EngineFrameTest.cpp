@@ -220,8 +220,11 @@ TEST (EngineFrame, HostBlockPositionRestartsWhenTheRateClassChanges)
 
 TEST (EngineFrame, UnbuiltModesPassAudioThroughDry)
 {
-    for (int mode = cobaltMode; mode < numPlateModes; ++mode)
+    for (int mode = 0; mode < numPlateModes; ++mode)
     {
+        if (hasModeModel (mode))
+            continue;
+
         auto e = makeEngine (48000, mode);
         EXPECT_TRUE (e->modeReady.load());
         const Stereo in = noise (300, static_cast<unsigned> (mode));

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <initializer_list>
 #include <cstdint>
 #include <emmintrin.h>
+#include <initializer_list>
 
 #include "../PlateEngine.h"
 #include "../dsp/Designs.h"
