@@ -1,31 +1,110 @@
-#include "engine/modes/ModeDispatch.h"
+#include "ModeDispatch.h"
 
-#include "engine/PlateEngine.h"
+#include "../PlateEngine.h"
+#include "ModeDescriptions.h"
+
+#include <initializer_list>
 
 namespace
 {
-void passThrough (const float* const* inputs, float* const* outputs, int numSamples)
-{
-    for (int i = 0; i < numSamples; ++i)
+    using DescriptionGetter = const ModeDescription& (*)();
+
+    // Modes without a model yet are null: they pass audio through dry.
+    const DescriptionGetter modeTable[numPlateModes]
     {
-        const float left = inputs[0][i];
-        const float right = inputs[1][i];
-        outputs[0][i] = left;
-        outputs[1][i] = right;
+        chromeDescription,   // Chrome
+        steelDescription,    // Steel
+        nullptr,             // Cobalt
+        nullptr,             // Brass
+        nullptr,             // Copper
+        nullptr,             // Aluminum
+        nullptr,             // Unobtanium
+        nullptr,             // Osmium
+        nullptr,             // Adamantium
+        nullptr,             // Titanium
+        nullptr,             // Radium
+        nullptr,             // Lithium
+    };
+
+    const ModeDescription* descriptionOf (int mode) noexcept
+    {
+        if (mode < 0 || mode >= numPlateModes || modeTable[mode] == nullptr)
+            return nullptr;
+        return &modeTable[mode]();
+    }
+
+    void passThroughDry (const float* const* inputs, float* const* outputs, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float left = inputs[0][i];
+            const float right = inputs[1][i];
+            outputs[0][i] = left;
+            outputs[1][i] = right;
+        }
+    }
+
+    // Stands in for the set-up of a mode without a model: the rates of its class, then ready.
+    void prepareDryMode (PlateEngine& e) noexcept
+    {
+        e.reset();
+        const bool above = e.hostRate > 50000.0f;
+        if (isFullRateMode (e.mode))
+            e.internalRate = above ? e.hostRate * 0.5f : e.hostRate;
+        else
+            e.internalRate = above ? e.hostRate * 0.25f : e.hostRate * 0.5f;
+        e.networkBlock = isFullRateMode (e.mode) ? 64.0f : 32.0f;
+
+        // What follows the internal rate must follow it here too.
+        for (int index : { modRateIndex, modDepthIndex, highEQFreqIndex, highEQGainIndex, lowEQFreqIndex, lowEQGainIndex, preDelayIndex })
+            e.parameterChanged (index);
+
+        e.modeReady.store (true, std::memory_order_release);
     }
 }
-} // namespace
 
-void prepareMode (PlateEngine& engine) { engine.modeReady.store (true, std::memory_order_release); }
-void setSize (PlateEngine& engine, float) { setDecay (engine); }
-void setDecay (PlateEngine&) {}
-
-void processNormalRate (PlateEngine&, const float* const* inputs, float* const* outputs, int numSamples)
+bool hasModeModel (int mode) noexcept
 {
-    passThrough (inputs, outputs, numSamples);
+    return descriptionOf (mode) != nullptr;
 }
 
-void processHighRate (PlateEngine&, const float* const* inputs, float* const* outputs, int numSamples)
+bool isFullRateMode (int mode) noexcept
 {
-    passThrough (inputs, outputs, numSamples);
+    return mode >= osmiumMode && mode <= radiumMode;
+}
+
+void processNormalRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples)
+{
+    if (const auto* d = descriptionOf (engine.mode))
+        processPlate (engine, *d, false, inputs, outputs, numSamples);
+    else
+        passThroughDry (inputs, outputs, numSamples);
+}
+
+void processHighRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples)
+{
+    if (const auto* d = descriptionOf (engine.mode))
+        processPlate (engine, *d, true, inputs, outputs, numSamples);
+    else
+        passThroughDry (inputs, outputs, numSamples);
+}
+
+void prepareMode (PlateEngine& engine)
+{
+    if (const auto* d = descriptionOf (engine.mode))
+        preparePlateMode (engine, *d);
+    else
+        prepareDryMode (engine);
+}
+
+void setSize (PlateEngine& engine, float sizeFactor)
+{
+    if (const auto* d = descriptionOf (engine.mode))
+        setPlateSize (engine, *d, sizeFactor);
+}
+
+void setDecay (PlateEngine& engine)
+{
+    if (const auto* d = descriptionOf (engine.mode))
+        setPlateDecay (engine, *d);
 }

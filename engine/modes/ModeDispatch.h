@@ -2,10 +2,18 @@
 
 class PlateEngine;
 
-// The current mode's operations, selected by the engine's mode index. Inputs and outputs are
-// pairs of pointers (left, right) that may alias, since processing runs in place.
+// The five operations of every plate mode, reached through engine.mode.
+// inputs and outputs are {left, right}; they may alias (in-place processing),
+// and with one output channel both output pointers are the same.
+void processNormalRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples);
+void processHighRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples);
 void prepareMode (PlateEngine& engine);
 void setSize (PlateEngine& engine, float sizeFactor);
 void setDecay (PlateEngine& engine);
-void processNormalRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples);
-void processHighRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples);
+
+// Full-rate modes run their network at the host rate (half of it above 50 kHz);
+// the others at half (a quarter).
+bool isFullRateMode (int mode) noexcept;
+
+// False for a mode whose model is not built yet (it passes audio through dry).
+bool hasModeModel (int mode) noexcept;

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "PlatePipeline.h"
+
+// One function per built mode; each returns that mode's description
+// (defined in the mode's own file).
+const ModeDescription& chromeDescription();
+const ModeDescription& steelDescription();

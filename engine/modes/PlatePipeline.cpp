@@ -1,0 +1,965 @@
+#include "PlatePipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
+#include <initializer_list>
+
+#include "../PlateEngine.h"
+#include "../dsp/Designs.h"
+#include "../dsp/SoftClip.h"
+
+namespace
+{
+    constexpr float twoPi = 6.2831855f;
+    constexpr float ln1000 = 6.9077554f;
+
+    // Delay parameter index of each input-diffusion stage (d_0 is never used by a chain).
+    constexpr int diffuserDelayIndex[10] { 2, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+
+    int floorToInt (float x) noexcept { return static_cast<int> (std::floor (x)); }
+
+    float onePoleCoefficient (float hz, float rate) noexcept
+    {
+        return 1.0f - std::exp (-twoPi * hz / rate);
+    }
+
+    // Block helpers; the lengths are compile-time constants so the loops vectorise.
+    template <int N>
+    void copyBlock (const float* __restrict src, float* __restrict dst) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            dst[i] = src[i];
+    }
+
+    template <int N>
+    void addBlock (float* __restrict dst, const float* __restrict src) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            dst[i] += src[i];
+    }
+
+    template <int N>
+    void scaleBlock (const float* __restrict src, float* __restrict dst, float gain) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            dst[i] = src[i] * gain;
+    }
+
+    template <int N>
+    void scaleInPlace (float* x, float gain) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            x[i] *= gain;
+    }
+
+    //==============================================================================
+    // Stages
+
+    // Glides the depths, reads each LFO at its phase before the advance and forms
+    // the modulation offsets: per LFO pair (a, b) +Da·sin_a, +Db·sin_b, +Da·cos_a,
+    // +Db·cos_b, then the same four negated.
+    void advanceModulation (PlateEngine& e, int numLfos, float (&mod)[16]) noexcept
+    {
+        float sine[4] {}, cosine[4] {};
+
+        for (int j = 0; j < numLfos; ++j)
+        {
+            e.modDepthSmoothed[j] += (e.modDepthTerms[j] - e.modDepthSmoothed[j]) * e.blockSmoothing;
+            e.sineLfos[j].tick (sine[j], cosine[j]);
+        }
+
+        for (int pair = 0; pair < numLfos / 2; ++pair)
+        {
+            const int a = 2 * pair, b = a + 1;
+            const float da = e.modDepthSmoothed[a], db = e.modDepthSmoothed[b];
+            float* m = mod + 8 * pair;
+            m[0] = da * sine[a];    m[1] = db * sine[b];
+            m[2] = da * cosine[a];  m[3] = db * cosine[b];
+            m[4] = -m[0];           m[5] = -m[1];
+            m[6] = -m[2];           m[7] = -m[3];
+        }
+    }
+
+    // Denormal offset then pre-emphasis, both channels in one pass (two
+    // independent recursions side by side). The offsets change sign after the block.
+    template <int H>
+    void offsetAndPreEmphasise (PlateEngine& e, float* __restrict outL, float* __restrict outR) noexcept
+    {
+        const float* __restrict inL = e.hostBuffers[0];
+        const float* __restrict inR = e.hostBuffers[1];
+        FirstOrderFilter& fl = e.preEmphasis[0];
+        FirstOrderFilter& fr = e.preEmphasis[1];
+        const float offL = e.denormalOffsets[0].value, offR = e.denormalOffsets[1].value;
+        const float a1l = fl.a1, b0l = fl.b0, b1l = fl.b1;
+        const float a1r = fr.a1, b0r = fr.b0, b1r = fr.b1;
+        float zl = fl.z, zr = fr.z;
+
+        for (int i = 0; i < H; ++i)
+        {
+            const float xl = inL[i] + offL;
+            const float xr = inR[i] + offR;
+            const float yl = b0l * xl + zl;
+            const float yr = b0r * xr + zr;
+            zl = b1l * xl - a1l * yl;
+            zr = b1r * xr - a1r * yr;
+            outL[i] = yl;
+            outR[i] = yr;
+        }
+
+        fl.z = zl;
+        fr.z = zr;
+        e.denormalOffsets[0].value = -offL;
+        e.denormalOffsets[1].value = -offR;
+    }
+
+    int preDelayTap (float samples) noexcept
+    {
+        // Truncation toward zero; the line's masked read handles any length.
+        return samples > 0.0f && samples < 1.0e9f ? static_cast<int> (samples) : 0;
+    }
+
+    void runInputDiffusion (PlateEngine& e, const float* left, const float* right, int n) noexcept
+    {
+        for (int m = 0; m < 10; ++m)
+        {
+            const float g = m < 3 ? e.diffuserGain : e.diffuserLateGain;
+            const int x = diffuserDelayIndex[m];
+            e.diffuserLines[m].allpassBlock (left, e.diffuserOutputs[m], n, e.diffuserDelayL[x], g);
+            e.diffuserLines[10 + m].allpassBlock (right, e.diffuserOutputs[10 + m], n, e.diffuserDelayR[x], g);
+            left = e.diffuserOutputs[m];
+            right = e.diffuserOutputs[10 + m];
+        }
+    }
+
+    // P_L(stage) for even lines, P_R(stage) for odd ones.
+    const float* diffusionOutputFor (PlateEngine& e, int line, int stage) noexcept
+    {
+        return e.diffuserOutputs[(line & 1) * 10 + stage - 1];
+    }
+
+    // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
+    // each stage fed by the one before. Four lines run at once, one per vector
+    // lane: each group of four samples is transposed so that a register holds
+    // the same sample of the four lines, and the recursions advance together.
+    template <int N>
+    void runDecayFilter (PlateEngine& e, int numLines) noexcept
+    {
+        static_assert (N % 4 == 0, "network blocks are whole vectors");
+        const __m128 c1 = _mm_set1_ps (e.crossoverLow), k1 = _mm_set1_ps (1.0f - e.crossoverLow);
+        const __m128 c2 = _mm_set1_ps (e.crossoverMid), k2 = _mm_set1_ps (1.0f - e.crossoverMid);
+        const __m128 c3 = _mm_set1_ps (e.crossoverHigh), k3 = _mm_set1_ps (1.0f - e.crossoverHigh);
+
+        for (int first = 0; first + 4 <= numLines; first += 4)
+        {
+            float* x0 = e.lineBuffers[first];
+            float* x1 = e.lineBuffers[first + 1];
+            float* x2 = e.lineBuffers[first + 2];
+            float* x3 = e.lineBuffers[first + 3];
+            const __m128 mid = _mm_loadu_ps (e.decayMidGain + first);
+            const __m128 low = _mm_loadu_ps (e.decayLowGain + first);
+            const __m128 upper = _mm_loadu_ps (e.decayUpperRatio + first);
+            const __m128 top = _mm_loadu_ps (e.decayTopRatio + first);
+
+            auto& s1 = e.crossoverStates[0];
+            auto& s2 = e.crossoverStates[1];
+            auto& s3 = e.crossoverStates[2];
+            __m128 y1 = _mm_setr_ps (s1[first].y, s1[first + 1].y, s1[first + 2].y, s1[first + 3].y);
+            __m128 y2 = _mm_setr_ps (s2[first].y, s2[first + 1].y, s2[first + 2].y, s2[first + 3].y);
+            __m128 y3 = _mm_setr_ps (s3[first].y, s3[first + 1].y, s3[first + 2].y, s3[first + 3].y);
+
+            for (int i = 0; i < N; i += 4)
+            {
+                __m128 v[4] { _mm_load_ps (x0 + i), _mm_load_ps (x1 + i), _mm_load_ps (x2 + i), _mm_load_ps (x3 + i) };
+                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
+
+                for (auto& x : v)
+                {
+                    y1 = _mm_add_ps (_mm_mul_ps (k1, y1), _mm_mul_ps (c1, x));
+                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y1), mid), _mm_mul_ps (y1, low));
+                    y2 = _mm_add_ps (_mm_mul_ps (k2, y2), _mm_mul_ps (c2, x));
+                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y2), upper), y2);
+                    y3 = _mm_add_ps (_mm_mul_ps (k3, y3), _mm_mul_ps (c3, x));
+                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y3), top), y3);
+                }
+
+                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
+                _mm_store_ps (x0 + i, v[0]);
+                _mm_store_ps (x1 + i, v[1]);
+                _mm_store_ps (x2 + i, v[2]);
+                _mm_store_ps (x3 + i, v[3]);
+            }
+
+            alignas (16) float out[3][4];
+            _mm_store_ps (out[0], y1);
+            _mm_store_ps (out[1], y2);
+            _mm_store_ps (out[2], y3);
+            for (int l = 0; l < 4; ++l)
+            {
+                s1[first + l].y = out[0][l];
+                s2[first + l].y = out[1][l];
+                s3[first + l].y = out[2][l];
+            }
+        }
+    }
+
+    // Lines of the first half read at fixed taps, the second half modulated.
+    template <int N>
+    void readSegmentB (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        const int half = d.numLines / 2;
+        constexpr float rampStep = 1.0f / static_cast<float> (N);
+
+        for (int k = 0; k < half; ++k)
+            e.segmentB[k].readBlock (e.lineBuffers[k], N, d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k]);
+
+        for (int k = half; k < d.numLines; ++k)
+        {
+            const float base = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
+            e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, base + mod[k - half], rampStep);
+        }
+    }
+
+    template <int N>
+    void takeOutputTaps (PlateEngine& e, const ModeDescription& d) noexcept
+    {
+        copyBlock<N> (e.lineBuffers[d.tapLineLeft], e.tapBuffers[0]);
+        copyBlock<N> (e.lineBuffers[d.tapLineRight], e.tapBuffers[1]);
+    }
+
+    template <int N>
+    void runLines (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        const int numLines = d.numLines;
+        auto& T = e.lineBuffers;
+
+        if (d.twoSegments)
+        {
+            for (int k = 0; k < numLines; ++k)
+                e.segmentA[k].writeBlock (T[k], N, 0);
+
+            for (int k = 0; k < numLines; ++k)
+            {
+                const int stage = d.injectionStage[k];
+                if (stage == 0)
+                    continue;   // this line bypasses segment A
+
+                e.segmentA[k].readBlock (T[k], N, e.segmentATap[k]);
+                addBlock<N> (T[k], diffusionOutputFor (e, k, stage));
+            }
+
+            runDecayFilter<N> (e, numLines);
+            takeOutputTaps<N> (e, d);
+
+            for (int k = 0; k < numLines; ++k)
+                e.segmentB[k].writeBlock (T[k], N, 0);
+
+            readSegmentB<N> (e, d, mod);
+        }
+        else
+        {
+            for (int k = 0; k < numLines; ++k)
+                e.segmentB[k].writeBlock (T[k], N, 0);
+
+            // Summing junctions inside the lines, at the chain sum of the injected stage.
+            float* junction = e.scratchBuffers[4];
+
+            for (int k = 0; k < numLines; ++k)
+            {
+                const int stage = d.injectionStage[k];
+                if (stage == 0)
+                    continue;
+
+                const int tap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
+                e.segmentB[k].readBlock (junction, N, tap);
+                addBlock<N> (junction, diffusionOutputFor (e, k, stage));
+                e.segmentB[k].writeBlock (junction, N, tap);
+            }
+
+            readSegmentB<N> (e, d, mod);
+            runDecayFilter<N> (e, numLines);
+            takeOutputTaps<N> (e, d);
+        }
+    }
+
+    // (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
+    template <std::size_t L>
+    inline void butterflies (__m128 (&v)[L], int distance) noexcept
+    {
+        for (int k = 0; k < static_cast<int> (L); ++k)
+        {
+            if ((k & distance) != 0)
+                continue;
+            const auto i = static_cast<std::size_t> (k), j = static_cast<std::size_t> (k + distance);
+            const __m128 a = v[i], b = v[j];
+            v[i] = _mm_add_ps (a, b);
+            v[j] = _mm_sub_ps (b, a);
+        }
+    }
+
+    // Scale, butterflies and the pair swap, four samples of every line at a time
+    // held in registers.
+    template <int N, std::size_t L>
+    void mixLines (PlateEngine& e, PairStep pairStep) noexcept
+    {
+        const __m128 scale = _mm_set1_ps (e.feedbackScale);
+        float* lines[L];
+        for (std::size_t k = 0; k < L; ++k)
+            lines[k] = e.lineBuffers[k];
+
+        for (int i = 0; i < N; i += 4)
+        {
+            __m128 v[L];
+            for (std::size_t k = 0; k < L; ++k)
+                v[k] = _mm_mul_ps (_mm_load_ps (lines[k] + i), scale);
+
+            if constexpr (L == 16)
+            {
+                butterflies (v, 8);
+                butterflies (v, 4);
+                butterflies (v, 2);
+            }
+            else
+            {
+                for (int distance = 2; distance < static_cast<int> (L); distance *= 2)
+                    butterflies (v, distance);
+            }
+
+            const bool swapPairs = pairStep == PairStep::swap;
+            for (std::size_t k = 0; k < L; k += 2)
+            {
+                _mm_store_ps (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
+                _mm_store_ps (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
+            }
+        }
+    }
+
+    template <int N>
+    void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
+    {
+        if (d.numLines == 16)
+            mixLines<N, 16> (e, d.pairStep);
+        else
+            mixLines<N, 32> (e, d.pairStep);
+    }
+
+    // Lanes of a wavefront vector that hold a sample of the block when the
+    // vector's own step count is u: lane l is active for 0 <= u − l < N.
+    // Built when the library loads, so the audio thread never initialises them.
+    template <int N>
+    struct LaneMasks
+    {
+        __m128 masks[static_cast<std::size_t> (N + 3)];
+
+        LaneMasks() noexcept
+        {
+            for (int u = 0; u < N + 3; ++u)
+            {
+                alignas (16) std::uint32_t bits[4];
+                for (int l = 0; l < 4; ++l)
+                    bits[l] = (u - l >= 0 && u - l < N) ? 0xffffffffu : 0u;
+                masks[u] = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (bits)));
+            }
+        }
+    };
+
+    const LaneMasks<32> laneMasks32;
+    const LaneMasks<64> laneMasks64;
+
+    template <int N>
+    const __m128* laneMasks() noexcept
+    {
+        if constexpr (N == 32)
+            return laneMasks32.masks;
+        else
+            return laneMasks64.masks;
+    }
+
+    // A chain of first-order allpasses run as a skewed wavefront: vector k holds
+    // stages 4k..4k+3, and at step t lane l of vector k works on sample
+    // t − 4k − l, taking the sample that the lane below finished one step
+    // earlier. Every stage sees exactly its own input sequence, so the result
+    // equals running the stages one after another; a lane outside its block
+    // keeps its state (mask).
+    struct AllpassWavefront
+    {
+        static constexpr int maxVectors = 8;   // up to 32 stages
+
+        __m128 a1[maxVectors], b0[maxVectors], b1[maxVectors], z[maxVectors], y[maxVectors];
+        int vectors = 0;
+
+        void load (const FirstOrderFilter* f, int stages) noexcept
+        {
+            stages = std::clamp (stages, 0, 4 * maxVectors);
+            vectors = (stages + 3) / 4;
+
+            for (int k = 0; k < vectors; ++k)
+            {
+                alignas (16) float ca[4], cb0[4], cb1[4], cz[4];
+                for (int l = 0; l < 4; ++l)
+                {
+                    const int j = 4 * k + l;
+                    const bool used = j < stages;   // padding stages pass their input through
+                    ca[l] = used ? f[j].a1 : 0.0f;
+                    cb0[l] = used ? f[j].b0 : 1.0f;
+                    cb1[l] = used ? f[j].b1 : 0.0f;
+                    cz[l] = used ? f[j].z : 0.0f;
+                }
+                a1[k] = _mm_load_ps (ca);
+                b0[k] = _mm_load_ps (cb0);
+                b1[k] = _mm_load_ps (cb1);
+                z[k] = _mm_load_ps (cz);
+                y[k] = _mm_setzero_ps();
+            }
+        }
+
+        void store (FirstOrderFilter* f, int stages) const noexcept
+        {
+            stages = std::clamp (stages, 0, 4 * maxVectors);
+            for (int k = 0; k < vectors; ++k)
+            {
+                alignas (16) float cz[4];
+                _mm_store_ps (cz, z[k]);
+                for (int l = 0; l < 4 && 4 * k + l < stages; ++l)
+                    f[4 * k + l].z = cz[l];
+            }
+        }
+
+        // One step for vector k: `in` carries lane 0's new sample.
+        inline __m128 step (int k, __m128 in, __m128 active) noexcept
+        {
+            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
+            const __m128 zNew = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+            z[k] = _mm_or_ps (_mm_and_ps (active, zNew), _mm_andnot_ps (active, z[k]));
+            return out;
+        }
+
+        // Lane l + 1 takes what lane l produced; lane 0 takes `next`.
+        static inline __m128 shiftIn (__m128 previous, float next) noexcept
+        {
+            const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (previous), 4));
+            return _mm_move_ss (shifted, _mm_set_ss (next));
+        }
+
+        static inline float topLane (__m128 v) noexcept
+        {
+            return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+    };
+
+    // Both dispersion chains in one wavefront loop, so their recursions overlap.
+    template <int N>
+    void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
+    {
+        AllpassWavefront left, right;
+        left.load (e.dispersionFilters, stages0);
+        right.load (e.dispersionFilters + 256, stages1);
+
+        const __m128* masks = laneMasks<N>();
+        const int vectors = std::max (left.vectors, right.vectors);
+        const int steps = N + 4 * vectors - 1;
+
+        // Each chain's output of sample s appears at step s + 4·vectors − 1; it
+        // is written back in place once the chain's first stage has read it.
+        for (int t = 0; t < steps; ++t)
+        {
+            // Highest vector first: each takes the top lane its lower neighbour
+            // produced in the previous step.
+            for (int k = vectors - 1; k >= 0; --k)
+            {
+                const int u = t - 4 * k;
+                if (u < 0 || u >= N + 3)
+                    continue;
+
+                if (k < left.vectors)
+                {
+                    const float next = k == 0 ? (t < N ? x0[t] : 0.0f) : AllpassWavefront::topLane (left.y[k - 1]);
+                    left.y[k] = left.step (k, AllpassWavefront::shiftIn (left.y[k], next), masks[u]);
+                }
+                if (k < right.vectors)
+                {
+                    const float next = k == 0 ? (t < N ? x1[t] : 0.0f) : AllpassWavefront::topLane (right.y[k - 1]);
+                    right.y[k] = right.step (k, AllpassWavefront::shiftIn (right.y[k], next), masks[u]);
+                }
+            }
+
+            const int outLeft = t - (4 * left.vectors - 1);
+            if (left.vectors > 0 && outLeft >= 0 && outLeft < N)
+                x0[outLeft] = AllpassWavefront::topLane (left.y[left.vectors - 1]);
+
+            const int outRight = t - (4 * right.vectors - 1);
+            if (right.vectors > 0 && outRight >= 0 && outRight < N)
+                x1[outRight] = AllpassWavefront::topLane (right.y[right.vectors - 1]);
+        }
+
+        left.store (e.dispersionFilters, stages0);
+        right.store (e.dispersionFilters + 256, stages1);
+    }
+
+    // Output tone: the lower split then the upper split, both sides in one pass.
+    template <int N>
+    void shapeTone (PlateEngine& e, float* __restrict left, float* __restrict right) noexcept
+    {
+        const float cl = e.toneLowCoefficient, ch = e.toneHighCoefficient;
+        const float kl = 1.0f - cl, kh = 1.0f - ch;
+        const float lowGain = e.toneLowGain, midGain = e.toneMidGain, highGain = e.toneHighGain;
+        float lowL = e.toneStates[0].y, lowR = e.toneStates[1].y;
+        float highL = e.toneStates[2].y, highR = e.toneStates[3].y;
+
+        for (int i = 0; i < N; ++i)
+        {
+            float l = left[i], r = right[i];
+            lowL = kl * lowL + cl * l;
+            lowR = kl * lowR + cl * r;
+            l = (l - lowL) * midGain + lowL * lowGain;
+            r = (r - lowR) * midGain + lowR * lowGain;
+            highL = kh * highL + ch * l;
+            highR = kh * highR + ch * r;
+            left[i] = (l - highL) * highGain + highL;
+            right[i] = (r - highR) * highGain + highR;
+        }
+
+        e.toneStates[0].y = lowL;
+        e.toneStates[1].y = lowR;
+        e.toneStates[2].y = highL;
+        e.toneStates[3].y = highR;
+    }
+
+    template <int H>
+    void modulateWithNoise (PlateEngine& e, float* left, float* right) noexcept
+    {
+        float* noise = e.scratchBuffers[4];
+        float* channels[2] { left, right };
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < H; ++i)
+                noise[i] = e.noiseSeed.next();
+
+            e.noiseFilterStates[ch].processBlock (noise, noise, e.noiseFilterCoefficient, H);
+
+            float* x = channels[ch];
+            for (int i = 0; i < H; ++i)
+                x[i] *= 1.0f + e.noiseDepth * noise[i];
+        }
+    }
+
+    // De-emphasis, the 700 Hz width split and mix, then the low and high shelves,
+    // sample by sample for both sides: every recursion of the host-rate tail runs
+    // alongside the others. Writes the wet block into hostBuffers.
+    template <int H>
+    void finishWetBlock (PlateEngine& e, const float* __restrict left, const float* __restrict right) noexcept
+    {
+        FirstOrderFilter& dl = e.deEmphasis[0];
+        FirstOrderFilter& dr = e.deEmphasis[1];
+        FirstOrderFilter& ll = e.lowShelf[0];
+        FirstOrderFilter& lr = e.lowShelf[1];
+        FirstOrderFilter& hl = e.highShelf[0];
+        FirstOrderFilter& hr = e.highShelf[1];
+
+        float dzl = dl.z, dzr = dr.z, lzl = ll.z, lzr = lr.z, hzl = hl.z, hzr = hr.z;
+        float wl = e.widthStates[0].y, wr = e.widthStates[1].y;
+        const float wc = e.widthSplitCoefficient, wk = 1.0f - wc;
+        const float w0 = e.widthTerms[0], w1 = e.widthTerms[1], w2 = e.widthTerms[2], w3 = e.widthTerms[3];
+
+        float* __restrict outL = e.hostBuffers[0];
+        float* __restrict outR = e.hostBuffers[1];
+
+        for (int i = 0; i < H; ++i)
+        {
+            const float xl = left[i], xr = right[i];
+            const float el = dl.b0 * xl + dzl;
+            const float er = dr.b0 * xr + dzr;
+            dzl = dl.b1 * xl - dl.a1 * el;
+            dzr = dr.b1 * xr - dr.a1 * er;
+
+            wl = wk * wl + wc * el;
+            wr = wk * wr + wc * er;
+            const float highL = el - wl, highR = er - wr;
+            const float ml = ((wl * w0 + wr * w1) + highL * w2) + highR * w3;
+            const float mr = ((wr * w0 + wl * w1) + highR * w2) + highL * w3;
+
+            const float sl = ll.b0 * ml + lzl;
+            const float sr = lr.b0 * mr + lzr;
+            lzl = ll.b1 * ml - ll.a1 * sl;
+            lzr = lr.b1 * mr - lr.a1 * sr;
+
+            const float ol = hl.b0 * sl + hzl;
+            const float orr = hr.b0 * sr + hzr;
+            hzl = hl.b1 * sl - hl.a1 * ol;
+            hzr = hr.b1 * sr - hr.a1 * orr;
+
+            outL[i] = ol;
+            outR[i] = orr;
+        }
+
+        dl.z = dzl; dr.z = dzr; ll.z = lzl; lr.z = lzr; hl.z = hzl; hr.z = hzr;
+        e.widthStates[0].y = wl;
+        e.widthStates[1].y = wr;
+    }
+
+    //==============================================================================
+    // One network block on the host block in hostBuffers; leaves the wet block there.
+    // H is the host block (64 or 128), N the network block (32 or 64).
+    template <int H, int N>
+    void runNetworkBlock (PlateEngine& e, const ModeDescription& d) noexcept
+    {
+        constexpr bool fullRate = N == 64;
+        constexpr bool highRateClass = H == 128;
+        float* const S0 = e.scratchBuffers[0];
+        float* const S1 = e.scratchBuffers[1];
+        float* const S2 = e.scratchBuffers[2];
+        float* const S3 = e.scratchBuffers[3];
+        float* const S4 = e.scratchBuffers[4];
+        float* const S5 = e.scratchBuffers[5];
+
+        float mod[16] {};
+        advanceModulation (e, d.numLfos, mod);
+
+        offsetAndPreEmphasise<H> (e, S2, S3);
+
+        // Decimation down to the internal rate.
+        float* inL = S2;
+        float* inR = S3;
+
+        if constexpr (! fullRate)
+        {
+            if constexpr (highRateClass)
+            {
+                e.resamplers[2].decimateBlock (S2, S0, 128, 64);
+                e.resamplers[3].decimateBlock (S3, S1, 128, 64);
+                e.resamplers[0].decimateBlock (S0, S2, 64, 32);
+                e.resamplers[1].decimateBlock (S1, S3, 64, 32);
+            }
+            else
+            {
+                e.resamplers[0].decimateBlock (S2, S0, 64, 32);
+                e.resamplers[1].decimateBlock (S3, S1, 64, 32);
+                inL = S0;
+                inR = S1;
+            }
+        }
+        else if constexpr (highRateClass)
+        {
+            e.resamplers[d.fullRateDecimator].decimateBlock (S2, S0, 128, 64);
+            e.resamplers[d.fullRateDecimator + 1].decimateBlock (S3, S1, 128, 64);
+            inL = S0;
+            inR = S1;
+        }
+
+        // Pre-delay.
+        if (d.monoInput)
+        {
+            for (int i = 0; i < N; ++i)
+                inL[i] = 0.5f * inL[i] + 0.5f * inR[i];
+            inR = inL;
+        }
+
+        const int preDelay = preDelayTap (e.preDelaySamples);
+        e.preDelayLines[0].writeBlock (inL, N, 0);
+        e.preDelayLines[1].writeBlock (inR, N, 0);
+        e.preDelayLines[0].readBlock (S4, N, preDelay);
+        e.preDelayLines[1].readBlock (S5, N, preDelay);
+
+        runInputDiffusion (e, S4, S5, N);
+        runLines<N> (e, d, mod);
+        mixFeedback<N> (e, d);
+
+        // Normalisation, dispersion and tone of the wet pair.
+        float* wetL = e.lineBuffers[PlateEngine::wetPairLeft];
+        float* wetR = e.lineBuffers[PlateEngine::wetPairRight];
+        scaleBlock<N> (e.tapBuffers[0], wetL, e.outputNormaliser);
+        scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
+        disperse<N> (e, wetL, d.dispersionStagesLeft, wetR, d.dispersionStagesRight);
+        shapeTone<N> (e, wetL, wetR);
+
+        // Interpolation back to the host rate.
+        float* outL = wetL;
+        float* outR = wetR;
+
+        if constexpr (! fullRate)
+        {
+            e.resamplers[highRateClass ? 10 : 8].interpolateBlock (wetL, S2, 64, 32);
+            e.resamplers[highRateClass ? 11 : 9].interpolateBlock (wetR, S3, 64, 32);
+            outL = S2;
+            outR = S3;
+
+            if constexpr (highRateClass)
+            {
+                e.resamplers[8].interpolateBlock (S2, S0, 128, 64);
+                e.resamplers[9].interpolateBlock (S3, S1, 128, 64);
+                outL = S0;
+                outR = S1;
+            }
+        }
+        else if constexpr (highRateClass)
+        {
+            e.resamplers[d.fullRateInterpolator].interpolateBlock (wetL, S2, 128, 64);
+            e.resamplers[d.fullRateInterpolator + 1].interpolateBlock (wetR, S3, 128, 64);
+            outL = S2;
+            outR = S3;
+        }
+
+        if (d.peaking.enabled)
+        {
+            e.peakingFilters[0].processBlock (outL, outL, H);
+            e.peakingFilters[1].processBlock (outR, outR, H);
+        }
+
+        if constexpr (fullRate)
+            modulateWithNoise<H> (e, outL, outR);
+
+        float* const satL = outL == S0 ? S4 : S0;
+        float* const satR = outR == S1 ? S5 : S1;
+        softClipBlock (outL, satL, H);
+        softClipBlock (outR, satR, H);
+
+        if (d.saturationTrim != 1.0f)
+        {
+            scaleInPlace<H> (satL, d.saturationTrim);
+            scaleInPlace<H> (satR, d.saturationTrim);
+        }
+
+        finishWetBlock<H> (e, satL, satR);
+
+        // Index advance of every line the block used.
+        for (auto& line : e.preDelayLines) line.advance (N);
+        for (auto& line : e.diffuserLines) line.advance (N);
+        for (int k = 0; k < d.numLines; ++k)
+        {
+            e.segmentB[k].advance (N);
+            if (d.twoSegments)
+                e.segmentA[k].advance (N);
+        }
+    }
+
+    using NetworkBlock = void (*) (PlateEngine&, const ModeDescription&);
+
+    NetworkBlock networkBlockFor (bool fullRate, bool highRateClass) noexcept
+    {
+        if (fullRate)
+            return highRateClass ? runNetworkBlock<128, 64> : runNetworkBlock<64, 64>;
+        return highRateClass ? runNetworkBlock<128, 32> : runNetworkBlock<64, 32>;
+    }
+}
+
+//==============================================================================
+void processPlate (PlateEngine& e, const ModeDescription& d, bool highRateClass,
+                   const float* const* inputs, float* const* outputs, int numSamples)
+{
+    if (numSamples < 1)
+        return;
+
+    const int hostBlock = highRateClass ? 128 : 64;
+
+    // A change of rate class changes the host block: framing restarts.
+    if (e.hostBlockLength != hostBlock || e.hostBlockPos < 0 || e.hostBlockPos >= hostBlock)
+    {
+        e.hostBlockLength = hostBlock;
+        e.hostBlockPos = 0;
+    }
+
+    const float* inLeft = inputs[0];
+    const float* inRight = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+    float* bufferL = e.hostBuffers[0];
+    float* bufferR = e.hostBuffers[1];
+
+    const NetworkBlock runNetwork = networkBlockFor (d.fullRate, highRateClass);
+    const float smoothing = e.sampleSmoothing;
+    float wet = e.wetGain, dry = e.dryGain;
+    int pos = e.hostBlockPos;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        wet += (d.wetGain * e.wetLevel - wet) * smoothing;
+        dry += (e.dryLevel - dry) * smoothing;
+
+        const float inL = inLeft[i];
+        const float inR = inRight[i];
+        outLeft[i] = wet * bufferL[pos] + dry * inL;
+        outRight[i] = wet * bufferR[pos] + dry * inR;
+        bufferL[pos] = inL;
+        bufferR[pos] = inR;
+
+        if (++pos >= hostBlock)
+        {
+            pos = 0;
+            runNetwork (e, d);
+        }
+    }
+
+    e.wetGain = wet;
+    e.dryGain = dry;
+    e.hostBlockPos = pos;
+}
+
+//==============================================================================
+float lookUpDecayTable (const float (&table)[31], float seconds) noexcept
+{
+    const float d = std::isfinite (seconds) ? std::clamp (seconds, 0.0f, 30.0f) : 0.0f;
+    const int i = std::min (static_cast<int> (d), 29);
+    const float f = d - static_cast<float> (i);
+    return (1.0f - f) * table[i] + f * table[i + 1];
+}
+
+float halfPlusHalfSizeScale (float s, float internalRate) noexcept
+{
+    return (s + 1.0f) * 0.5f * internalRate * (1.0f / 48000.0f);
+}
+
+void buildPairedTapTables (PlateEngine& e, int segmentBShortening)
+{
+    for (int j = 0; j < 8; ++j)
+    {
+        const int even = 2 * j, odd = 2 * j + 1;
+        const int cl = e.chainSumL[j + 2], cr = e.chainSumR[j + 2];
+
+        e.segmentATap[even] = cl;
+        e.segmentBTap[even] = e.lineDelay[even] - cl - segmentBShortening;
+        e.modulatedTapBase[even] = e.lineLength[even] - static_cast<float> (cl) - static_cast<float> (segmentBShortening);
+
+        e.segmentATap[odd] = cl + 1;
+        e.segmentBTap[odd] = e.lineDelay[odd] - cl - 1 - segmentBShortening;
+        e.modulatedTapBase[odd] = e.lineLength[odd] - static_cast<float> (cr) - static_cast<float> (segmentBShortening);
+    }
+}
+
+void setPlateSize (PlateEngine& e, const ModeDescription& d, float sizeFactor)
+{
+    const int numLines = d.numLines;
+    const float factor = d.sizeScale (sizeFactor, e.internalRate);
+    const float r = std::pow (d.ratio, 0.032258064f);
+
+    float rTop = 1.0f;
+    for (int k = 0; k < numLines - 1; ++k)
+        rTop *= r;
+
+    e.lineLengthSum = 0.0f;
+    float rk = 1.0f;
+
+    for (int k = 0; k < numLines; ++k)
+    {
+        const float length = factor * (rk / rTop) * d.baseLength - d.subtractedBlock;
+        e.lineLength[k] = length;
+        e.lineDelay[k] = floorToInt (length);
+        e.lineLengthSum += length;
+        rk *= r;
+    }
+
+    const int step = d.diffuserLineStep;
+    for (int j = 0; j < 8; ++j)
+    {
+        e.diffuserLengthL[j] = 0.117f * e.lineLength[step * j];
+        e.diffuserLengthR[j] = 0.117f * e.lineLength[step * j + 1];
+    }
+
+    const float q = e.diffuserLengthL[7] / e.diffuserLengthL[6];
+    for (int j = 8; j < 10; ++j)
+    {
+        e.diffuserLengthL[j] = q * e.diffuserLengthL[j - 1];
+        e.diffuserLengthR[j] = q * e.diffuserLengthR[j - 1];
+    }
+
+    int sumL = 0, sumR = 0;
+    for (int j = 0; j < 10; ++j)
+    {
+        e.diffuserDelayL[j] = std::max (1, floorToInt (e.diffuserLengthL[j]));
+        e.diffuserDelayR[j] = std::max (1, floorToInt (e.diffuserLengthR[j]));
+        sumL += e.diffuserDelayL[j];
+        sumR += e.diffuserDelayR[j];
+        e.chainSumL[j] = sumL;
+        e.chainSumR[j] = sumR;
+    }
+
+    if (d.buildTapTables != nullptr)
+        d.buildTapTables (e);
+
+    setPlateDecay (e, d);
+}
+
+void setPlateDecay (PlateEngine& e, const ModeDescription& d)
+{
+    const DecayTables& t = *d.decayTables;
+    const float seconds = e.decaySeconds;
+
+    e.decayTopTime = lookUpDecayTable (t.top, seconds);
+    e.decayUpperTime = lookUpDecayTable (t.upper, seconds);
+    e.decayLowTime = lookUpDecayTable (t.low, seconds);
+
+    const float rate = e.internalRate;
+    auto gain = [rate] (float length, float time) { return std::exp (-ln1000 * length / (time * rate)); };
+
+    for (int k = 0; k < d.numLines; ++k)
+    {
+        const float length = e.lineLength[k];
+        e.decayLowGain[k] = gain (length, e.decayLowTime);
+        e.decayMidGain[k] = gain (length, seconds);
+        e.decayUpperRatio[k] = gain (length, e.decayUpperTime) / e.decayMidGain[k];
+        e.decayTopRatio[k] = gain (length, e.decayTopTime) / e.decayUpperRatio[k];
+    }
+
+    if (d.peaking.enabled)
+    {
+        designPeaking (e.peakingScratch, d.peaking.frequency, d.peaking.q, d.peaking.gainDb, e.hostRate);
+        e.peakingFilters[0].setCoefficients (e.peakingScratch);
+        e.peakingFilters[1].setCoefficients (e.peakingScratch);
+    }
+
+    e.outputNormaliser = d.normaliserConstant * std::sqrt (e.lineLengthSum / 115800.0f);
+
+    e.toneLowGain = lookUpDecayTable (t.toneLow, seconds);
+    e.toneMidGain = lookUpDecayTable (t.toneMid, seconds);
+    e.toneHighGain = lookUpDecayTable (t.toneHigh, seconds);
+}
+
+void preparePlateMode (PlateEngine& e, const ModeDescription& d)
+{
+    e.feedbackScale = d.numLines == 16 ? 0.35355338f : 0.25f;
+    e.reset();
+
+    const bool above = e.hostRate > 50000.0f;
+    if (d.fullRate)
+        e.internalRate = above ? e.hostRate * 0.5f : e.hostRate;
+    else
+        e.internalRate = above ? e.hostRate * 0.25f : e.hostRate * 0.5f;
+    e.networkBlock = d.fullRate ? 64.0f : 32.0f;
+
+    e.preEmphasisCorner = d.preEmphasisCorner;
+    e.diffuserLateGain = 0.618f;
+    e.diffuserGain = d.diffuserGain;
+
+    if (d.fullRate)
+    {
+        e.noiseDepth = d.noiseDepth;
+        e.saturationTrim = d.saturationTrim;
+        e.noiseFilterCoefficient = onePoleCoefficient (50.0f, e.hostRate);
+    }
+
+    const float emphasis = designOnePole (e.designScratch, d.preEmphasisCorner, e.hostRate);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        e.preEmphasis[ch].setCoefficients (0.0f, emphasis, 1.0f);
+        e.deEmphasis[ch].setCoefficients (emphasis, 1.0f, 0.0f);
+    }
+
+    const float dispersion = designOnePole (e.designScratch, d.dispersionCornerHz, d.dispersionRateFactor * e.internalRate);
+    for (auto& filter : e.dispersionFilters)
+        filter.setCoefficients (dispersion, dispersion, 1.0f);
+
+    e.crossoverLow = onePoleCoefficient (d.crossoverLowHz, e.internalRate);
+    e.crossoverMid = onePoleCoefficient (d.crossoverMidHz, e.internalRate);
+    e.crossoverHigh = onePoleCoefficient (d.crossoverHighHz, e.internalRate);
+    e.toneLowCoefficient = onePoleCoefficient (d.toneLowHz, e.internalRate);
+    e.toneHighCoefficient = onePoleCoefficient (d.toneHighHz, e.internalRate);
+
+    setPlateSize (e, d, e.sizeFactor);
+    setPlateDecay (e, d);
+
+    for (int index : { modRateIndex, modDepthIndex, highEQFreqIndex, highEQGainIndex, lowEQFreqIndex, lowEQGainIndex, preDelayIndex })
+        e.parameterChanged (index);
+
+    e.modeReady.store (true, std::memory_order_release);
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineTestSupport.h"
+
+using namespace enginetest;
+
+namespace
+{
+    // Energy-decay (Schroeder backward integration) T30 of the octave band around
+    // 1 kHz: the −5 dB to −35 dB span of the decay curve, extrapolated to 60 dB.
+    double midBandT30 (const std::vector<float>& response, double rate)
+    {
+        const double w0 = 2.0 * M_PI * 1000.0 / rate;
+        const double alpha = std::sin (w0) * std::sinh (std::log (2.0) / 2.0 * 1.0 * w0 / std::sin (w0));
+        const double a0 = 1.0 + alpha;
+        const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2.0 * std::cos (w0) / a0, a2 = (1.0 - alpha) / a0;
+
+        std::vector<double> energy (response.size());
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (size_t i = 0; i < response.size(); ++i)
+        {
+            const double x = response[i];
+            const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1; x1 = x; y2 = y1; y1 = y;
+            energy[i] = y * y;
+        }
+
+        for (size_t i = energy.size() - 1; i-- > 0;)
+            energy[i] += energy[i + 1];
+
+        auto timeAt = [&] (double dB)
+        {
+            const double threshold = energy[0] * std::pow (10.0, dB / 10.0);
+            for (size_t i = 0; i < energy.size(); ++i)
+                if (energy[i] <= threshold)
+                    return static_cast<double> (i) / rate;
+            return static_cast<double> (energy.size()) / rate;
+        };
+
+        return 2.0 * (timeAt (-35.0) - timeAt (-5.0));
+    }
+
+    std::vector<float> settledImpulseResponse (PlateEngine& e, size_t length, size_t at = 0)
+    {
+        render (e, Stereo (static_cast<size_t> (e.hostRate)));   // let the gain glide settle
+        return render (e, impulse (length, at)).left;
+    }
+
+    struct ModeCase { int mode; const char* name; };
+    const ModeCase bothModes[] { { chromeMode, "Chrome" }, { steelMode, "Steel" } };
+}
+
+TEST (EngineChromeSteel, GeometryAtFullSizeAndFortyEightKilohertz)
+{
+    auto chrome = makeEngine (48000, chromeMode);
+    EXPECT_FLOAT_EQ (chrome->lineLength[15], 7962.5f);
+    EXPECT_NEAR (chrome->lineLength[0], 767.06f, 0.01f);
+    EXPECT_NEAR (chrome->lineLength[1], 899.67f, 0.01f);
+    EXPECT_NEAR (chrome->lineLengthSum, 50841.05f, 0.1f);
+    EXPECT_NEAR (chrome->outputNormaliser, 0.82825f, 1.0e-4f);
+
+    const int delaysL[10] { 89, 123, 169, 231, 315, 430, 586, 798, 1087, 1480 };
+    const int delaysR[10] { 105, 144, 197, 270, 368, 502, 684, 931, 1268, 1727 };
+    const int sumsL[10] { 89, 212, 381, 612, 927, 1357, 1943, 2741, 3828, 5308 };
+    const int sumsR[10] { 105, 249, 446, 716, 1084, 1586, 2270, 3201, 4469, 6196 };
+    for (int j = 0; j < 10; ++j)
+    {
+        EXPECT_EQ (chrome->diffuserDelayL[j], delaysL[j]) << j;
+        EXPECT_EQ (chrome->diffuserDelayR[j], delaysR[j]) << j;
+        EXPECT_EQ (chrome->chainSumL[j], sumsL[j]) << j;
+        EXPECT_EQ (chrome->chainSumR[j], sumsR[j]) << j;
+    }
+
+    // Taps: segment A at the left chain sum (+1 on odd lines), segment B the rest of ⌊L⌋.
+    EXPECT_EQ (chrome->segmentATap[0], 381);
+    EXPECT_EQ (chrome->segmentATap[1], 382);
+    EXPECT_EQ (chrome->segmentBTap[0], 767 - 381);
+    EXPECT_EQ (chrome->segmentBTap[1], 899 - 382);
+    for (int j = 0; j < 8; ++j)
+    {
+        EXPECT_EQ (chrome->segmentATap[2 * j] + chrome->segmentBTap[2 * j], chrome->lineDelay[2 * j]);
+        EXPECT_EQ (chrome->segmentATap[2 * j + 1] + chrome->segmentBTap[2 * j + 1], chrome->lineDelay[2 * j + 1]);
+        EXPECT_FLOAT_EQ (chrome->modulatedTapBase[2 * j + 1], chrome->lineLength[2 * j + 1] - static_cast<float> (sumsR[j + 2]));
+    }
+
+    auto steel = makeEngine (48000, steelMode);
+    EXPECT_FLOAT_EQ (steel->lineLength[15], 11990.5f);
+    EXPECT_NEAR (steel->lineLength[0], 985.02f, 0.01f);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ (steel->segmentBTap[k], steel->lineDelay[k] - steel->segmentATap[k] - 32) << k;
+    EXPECT_EQ (steel->diffuserGain, 0.618f);
+}
+
+TEST (EngineChromeSteel, SplitHostCallsMatchWholeBlocksSampleForSample)
+{
+    struct RateCase { int rate; std::vector<int> calls; };
+    const RateCase rates[] { { 48000, { 1, 17, 46 } }, { 96000, { 1, 17, 46, 64, 3, 125 } } };
+
+    for (const auto& m : bothModes)
+        for (const auto& r : rates)
+        {
+            auto whole = makeEngine (r.rate, m.mode);
+            auto split = makeEngine (r.rate, m.mode);
+            for (auto* e : { whole.get(), split.get() })
+            {
+                setPlain (*e, modDepthIndex, 60.0f);
+                setPlain (*e, mixIndex, 70.0f);
+            }
+
+            const Stereo in = noise (9000);
+            const Stereo a = render (*whole, in, { r.rate > 50000 ? 128 : 64 });
+            const Stereo b = render (*split, in, r.calls);
+            EXPECT_EQ (a.left, b.left) << m.name << " @ " << r.rate;
+            EXPECT_EQ (a.right, b.right) << m.name << " @ " << r.rate;
+        }
+}
+
+TEST (EngineChromeSteel, WetPathLagIsOneHostBlockWhereverTheInputFalls)
+{
+    // The wet response to an impulse depends only on the time since the impulse
+    // (shifts that keep the resampler phase), and nothing arrives inside the host block.
+    struct RateCase { int rate; int hostBlock; int shifts[3]; };
+    const RateCase rates[] { { 48000, 64, { 2, 18, 82 } }, { 96000, 128, { 4, 20, 132 } } };
+
+    for (const auto& m : bothModes)
+        for (const auto& r : rates)
+        {
+            const size_t length = 12000;
+            auto reference = makeEngine (r.rate, m.mode);
+            const std::vector<float> base = settledImpulseResponse (*reference, length);
+
+            float peak = 0.0f;
+            size_t onset = length;
+            for (size_t i = 0; i < length; ++i)
+            {
+                peak = std::max (peak, std::abs (base[i]));
+                if (onset == length && std::abs (base[i]) > 1.0e-6f)
+                    onset = i;
+            }
+            EXPECT_GT (peak, 1.0e-3f);
+            EXPECT_GE (onset, static_cast<size_t> (r.hostBlock)) << m.name << " @ " << r.rate;
+
+            for (int shift : r.shifts)
+            {
+                auto e = makeEngine (r.rate, m.mode);
+                const std::vector<float> shifted = settledImpulseResponse (*e, length, static_cast<size_t> (shift));
+                float worst = 0.0f;
+                for (size_t i = 0; i + static_cast<size_t> (shift) < length; ++i)
+                    worst = std::max (worst, std::abs (shifted[i + static_cast<size_t> (shift)] - base[i]));
+                EXPECT_LT (worst, 1.0e-5f * peak) << m.name << " @ " << r.rate << " shift " << shift;
+            }
+        }
+}
+
+TEST (EngineChromeSteel, MixZeroGivesTheDryInputAndWidthZeroAMonoWet)
+{
+    for (const auto& m : bothModes)
+    {
+        auto dryOnly = makeEngine (48000, m.mode);
+        setPlain (*dryOnly, mixIndex, 0.0f);
+        const Stereo in = noise (96000);
+        const Stereo out = render (*dryOnly, in, { 37 });
+
+        // After the 50 ms glide the single-precision one-pole rests within about
+        // 1.5e-4 of unity (its step falls below the float spacing near 1).
+        for (size_t i = 48000; i < in.size(); ++i)
+        {
+            ASSERT_NEAR (out.left[i], in.left[i], 2.0e-4f * std::abs (in.left[i]) + 1.0e-7f) << m.name << " " << i;
+            ASSERT_NEAR (out.right[i], in.right[i], 2.0e-4f * std::abs (in.right[i]) + 1.0e-7f) << m.name << " " << i;
+        }
+
+        auto narrow = makeEngine (48000, m.mode);
+        setPlain (*narrow, widthIndex, 0.0f);
+        const Stereo wet = render (*narrow, in);
+        float peak = 0.0f, worst = 0.0f;
+        for (size_t i = 24000; i < in.size(); ++i)
+        {
+            peak = std::max (peak, std::abs (wet.left[i]));
+            worst = std::max (worst, std::abs (wet.left[i] - wet.right[i]));
+        }
+        EXPECT_GT (peak, 1.0e-2f) << m.name;
+        EXPECT_LT (worst, 1.0e-5f * peak) << m.name;
+    }
+}
+
+TEST (EngineChromeSteel, ImpulseResponseIsFiniteAndDecays)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 44100, 192000 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            setPlain (*e, decayIndex, 2.0f);
+            setPlain (*e, modDepthIndex, 100.0f);
+            const std::vector<float> response = settledImpulseResponse (*e, static_cast<size_t> (rate) * 6);
+
+            auto energyBetween = [&] (double from, double to)
+            {
+                double sum = 0.0;
+                for (size_t i = static_cast<size_t> (from * rate); i < static_cast<size_t> (to * rate); ++i)
+                    sum += static_cast<double> (response[i]) * response[i];
+                return sum;
+            };
+
+            for (float v : response)
+                ASSERT_TRUE (std::isfinite (v)) << m.name << " @ " << rate;
+
+            const double early = energyBetween (0.0, 0.5);
+            const double late = energyBetween (5.0, 6.0);
+            EXPECT_GT (early, 1.0e-3) << m.name << " @ " << rate;
+            EXPECT_LT (late, early * 1.0e-8) << m.name << " @ " << rate;
+        }
+}
+
+TEST (EngineChromeSteel, MidBandDecayTimeFollowsDecayAtAnyRate)
+{
+    for (const auto& m : bothModes)
+        for (float decay : { 1.0f, 3.0f, 8.0f })
+        {
+            double measured[2] {};
+            const int rates[2] { 44100, 96000 };
+
+            for (int r = 0; r < 2; ++r)
+            {
+                auto e = makeEngine (rates[r], m.mode);
+                setPlain (*e, decayIndex, decay);
+                const auto length = static_cast<size_t> ((1.3 * decay + 0.5) * rates[r]);
+                measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
+            }
+
+            std::printf ("%s decay %.1f s: T30 %.3f s at 44.1 kHz, %.3f s at 96 kHz\n", m.name, decay, measured[0], measured[1]);
+            EXPECT_NEAR (measured[0], decay, 0.2 * decay) << m.name;
+            EXPECT_NEAR (measured[1], measured[0], 0.05 * measured[0]) << m.name;
+        }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/ParameterInfo.h"
+#include "engine/PlateEngine.h"
+#include "engine/modes/ModeDispatch.h"
+
+// Helpers shared by the engine tests: an engine set up like the processor sets
+// it up (defaults applied), and rendering through the mode's process function.
+namespace enginetest
+{
+    struct Stereo
+    {
+        std::vector<float> left, right;
+        explicit Stereo (size_t n = 0) : left (n, 0.0f), right (n, 0.0f) {}
+        size_t size() const { return left.size(); }
+    };
+
+    inline float typeValue (int mode) { return static_cast<float> (mode + 1) / 24.0f; }
+
+    inline std::unique_ptr<PlateEngine> makeEngine (int rate = 48000, int mode = chromeMode)
+    {
+        auto engine = std::make_unique<PlateEngine>();
+        engine->setSampleRate (48000);
+        for (int i = 0; i < numParameters; ++i)
+            engine->setParameterNormalized (i, engine->getDefaultNormalized (i));
+        engine->setSampleRate (rate);
+        engine->setParameterNormalized (typeIndex, typeValue (mode));
+        return engine;
+    }
+
+    // Plain value to normalised through the record's own curve.
+    inline void setPlain (PlateEngine& e, int index, float plain)
+    {
+        e.setParameterNormalized (index, toNormalizedClamped (e.parameters[index], plain));
+    }
+
+    // Renders `in` through the engine in calls of the given lengths (cycled), as the
+    // processor does: the high-rate function above 50 kHz.
+    inline Stereo render (PlateEngine& e, const Stereo& in, const std::vector<int>& callLengths = { 64 })
+    {
+        Stereo out (in.size());
+        size_t pos = 0, call = 0;
+
+        while (pos < in.size())
+        {
+            const size_t n = std::min (in.size() - pos, static_cast<size_t> (callLengths[call++ % callLengths.size()]));
+            const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
+            float* outputs[2] { out.left.data() + pos, out.right.data() + pos };
+
+            if (e.hostRate > 50000.0f)
+                processHighRate (e, inputs, outputs, static_cast<int> (n));
+            else
+                processNormalRate (e, inputs, outputs, static_cast<int> (n));
+
+            pos += n;
+        }
+
+        return out;
+    }
+
+    inline Stereo impulse (size_t length, size_t at = 0)
+    {
+        Stereo s (length);
+        s.left[at] = 1.0f;
+        s.right[at] = 1.0f;
+        return s;
+    }
+
+    inline Stereo noise (size_t length, unsigned seed = 1)
+    {
+        Stereo s (length);
+        unsigned state = seed;
+        auto next = [&state] { state = state * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (state)) * 4.656613e-10f * 0.5f; };
+        for (size_t i = 0; i < length; ++i)
+        {
+            s.left[i] = next();
+            s.right[i] = next();
+        }
+        return s;
+    }
+}
