@@ -212,6 +212,17 @@ TEST (CoreProcessor, ProcessBlockFollowsTheHostRate)
         EXPECT_EQ (plate.engine.highRate, rate > 50000.0);
     }
 
+    // The block function follows the host rate itself: up to 50000 Hz a 64-sample call completes
+    // a host block; above it the host block is 128 samples, so the framing stands half-way.
+    for (double rate : { 50000.0, 50001.0 })
+    {
+        QuillmorPlate fresh;
+        fresh.setPlayConfigDetails (2, 2, rate, 64);
+        buffer.clear();
+        fresh.processBlock (buffer, midi);
+        EXPECT_EQ (fresh.engine.hostBlockPos, rate > 50000.0 ? 64 : 0) << rate;
+    }
+
     // Before the host names a rate the engine keeps its own.
     QuillmorPlate unprepared;
     unprepared.processBlock (buffer, midi);
