@@ -84,6 +84,8 @@ QuillmorPlate::QuillmorPlate()
     uiWidth = 825;
     uiHeight = 435;
     mixLock = false;
+
+    changeRelay.startTimerHz (30);
 }
 
 QuillmorPlate::~QuillmorPlate() = default;
@@ -203,7 +205,21 @@ void QuillmorPlate::setParameter (int index, float newValue)
         engine.setParameterNormalized (index, value);
     }
 
-    sendChangeMessage();
+    announceParameterChange();
+}
+
+void QuillmorPlate::announceParameterChange()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendChangeMessage();
+    else
+        changePendingFromOtherThread.store (true, std::memory_order_release);
+}
+
+void QuillmorPlate::ChangeRelay::timerCallback()
+{
+    if (plate.changePendingFromOtherThread.exchange (false, std::memory_order_acquire))
+        plate.sendChangeMessage();
 }
 
 juce::String QuillmorPlate::getParameterUnit (int index) const { return parameterUnitText (index); }

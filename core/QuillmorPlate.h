@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
 #include <juce_events/juce_events.h>
 
 #include "engine/PlateEngine.h"
@@ -94,6 +96,19 @@ public:
 
 private:
     void applyPresetXml (const juce::XmlElement& xml);
+    void announceParameterChange();
+
+    // Host automation calls setParameter on the audio thread, where posting a message would lock
+    // and may allocate; it raises this flag instead, and a message-thread timer sends the message.
+    struct ChangeRelay : juce::Timer
+    {
+        explicit ChangeRelay (QuillmorPlate& p) : plate (p) {}
+        void timerCallback() override;
+        QuillmorPlate& plate;
+    };
+
+    std::atomic<bool> changePendingFromOtherThread { false };
+    ChangeRelay changeRelay { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmorPlate)
 };

@@ -49,7 +49,7 @@ void QuillmorPlate::applyStateXml (const juce::XmlElement& xml)
         if (const auto value = StateXml::readNormalised (xml, parameterHostName (i)))
             setParameter (i, *value);
 
-    sendChangeMessage();
+    announceParameterChange();
 }
 
 void QuillmorPlate::getStateInformation (juce::MemoryBlock& destData)

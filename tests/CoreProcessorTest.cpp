@@ -80,6 +80,32 @@ TEST (CoreProcessor, AcceptsExactlyTheThreeChannelConfigurations)
     }
 }
 
+TEST (CoreProcessor, ChangesFromTheAudioThreadReachTheEditorWithoutPostingThere)
+{
+    QuillmorPlate plate;
+    ChangeCounter counter;
+    plate.addChangeListener (&counter);
+    deliverMessages();
+    counter.count = 0;
+
+    // Host automation: many changes on another thread arrive as one message on this one.
+    std::thread automation ([&plate]
+    {
+        for (int i = 1; i <= 50; ++i)
+            plate.setParameter (sizeIndex, (float) i / 100.0f);
+    });
+    automation.join();
+    EXPECT_EQ (counter.count, 0);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    EXPECT_EQ (counter.count, 1);
+    EXPECT_EQ (plate.getParameter (sizeIndex), 0.5f);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (counter.count, 1);
+    plate.removeChangeListener (&counter);
+}
+
 TEST (CoreProcessor, SetParameterSendsOneChangeMessageOnlyForAcceptedChanges)
 {
     QuillmorPlate plate;
