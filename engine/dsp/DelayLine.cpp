@@ -1,7 +1,7 @@
 #include "DelayLine.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace
 {
@@ -203,4 +203,68 @@ void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, flo
 
     lastDelay = targetDelay;
     lastOutput = y;
+}
+
+void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
+                                        const float (&targetDelays)[4], float rampStep) noexcept
+{
+    const float* const table = interpolationTable.values;
+    const float* bufs[4];
+    alignas (16) int masks[4], writeIndices[4];
+    alignas (16) float last[4], outputs[4];
+
+    for (int l = 0; l < 4; ++l)
+    {
+        bufs[l] = lines[l]->buffer.get();
+        masks[l] = lines[l]->mask;
+        writeIndices[l] = lines[l]->writeIndex;
+        last[l] = lines[l]->lastDelay;
+        outputs[l] = lines[l]->lastOutput;
+    }
+
+    const __m128 target = _mm_loadu_ps (targetDelays);
+    const __m128 inc = _mm_mul_ps (_mm_sub_ps (target, _mm_load_ps (last)), _mm_set1_ps (rampStep));
+    const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (masks));
+    const __m128 scale = _mm_set1_ps (256.0f);
+    __m128i base = _mm_load_si128 (reinterpret_cast<const __m128i*> (writeIndices));   // writeIndex − s
+    __m128 d = _mm_load_ps (last);
+    __m128 y = _mm_load_ps (outputs);
+
+    for (int s = 0; s < n; s += 4)
+    {
+        __m128 out[4];
+
+        for (int step = 0; step < 4; ++step)
+        {
+            d = _mm_add_ps (d, inc);
+            const __m128i whole = _mm_cvttps_epi32 (d);
+            const __m128 frac = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+            __m128i slot = _mm_cvttps_epi32 (_mm_mul_ps (frac, scale));
+            slot = _mm_andnot_si128 (_mm_srai_epi32 (slot, 31), slot);   // a negative fraction reads entry 0
+            const __m128i j = _mm_and_si128 (_mm_add_epi32 (whole, base), mask);
+            base = _mm_sub_epi32 (base, _mm_set1_epi32 (1));
+
+            alignas (16) int js[4], slots[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (js), j);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (slots), slot);
+
+            const __m128 eta = _mm_setr_ps (table[slots[0]], table[slots[1]], table[slots[2]], table[slots[3]]);
+            const __m128 a = _mm_setr_ps (bufs[0][js[0]], bufs[1][js[1]], bufs[2][js[2]], bufs[3][js[3]]);
+            const __m128 b = _mm_setr_ps (bufs[0][(js[0] + 1) & masks[0]], bufs[1][(js[1] + 1) & masks[1]],
+                                          bufs[2][(js[2] + 1) & masks[2]], bufs[3][(js[3] + 1) & masks[3]]);
+            y = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y), eta), b);
+            out[step] = y;
+        }
+
+        _MM_TRANSPOSE4_PS (out[0], out[1], out[2], out[3]);
+        for (int l = 0; l < 4; ++l)
+            _mm_storeu_ps (dst[l] + s, out[l]);
+    }
+
+    _mm_store_ps (outputs, y);
+    for (int l = 0; l < 4; ++l)
+    {
+        lines[l]->lastDelay = targetDelays[l];
+        lines[l]->lastOutput = outputs[l];
+    }
 }

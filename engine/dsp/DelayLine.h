@@ -39,6 +39,12 @@ public:
     // target to this one: inc = (target − last)·rampStep per sample.
     void readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept;
 
+    // Four modulated reads side by side, one line per vector lane, each giving
+    // exactly what readModulatedBlock gives (the recursions overlap instead of
+    // running one after another). n must be a multiple of four.
+    static void readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
+                                     const float (&targetDelays)[4], float rampStep) noexcept;
+
     // writeIndex = (writeIndex − n) AND mask.
     void advance (int n) noexcept { writeIndex = (writeIndex - n) & mask; }
 

@@ -214,10 +214,18 @@ namespace
         for (int k = 0; k < half; ++k)
             e.segmentB[k].readBlock (e.lineBuffers[k], N, d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k]);
 
-        for (int k = half; k < d.numLines; ++k)
+        static_assert (N % 4 == 0, "network blocks are whole vectors");
+        for (int first = half; first + 4 <= d.numLines; first += 4)
         {
-            const float base = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
-            e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, base + mod[k - half], rampStep);
+            ModDelayLine* const lines[4] { &e.segmentB[first], &e.segmentB[first + 1], &e.segmentB[first + 2], &e.segmentB[first + 3] };
+            float* const dst[4] { e.lineBuffers[first], e.lineBuffers[first + 1], e.lineBuffers[first + 2], e.lineBuffers[first + 3] };
+            float targets[4];
+            for (int l = 0; l < 4; ++l)
+            {
+                const int k = first + l;
+                targets[l] = (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
+            }
+            ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
         }
     }
 
