@@ -434,7 +434,8 @@ namespace
             }
         }
 
-        // One step for vector k: `in` carries lane 0's new sample.
+        // One step for vector k: `in` carries lane 0's new sample. Lanes outside
+        // `active` keep their state; fullStep is the same step with every lane active.
         inline __m128 step (int k, __m128 in, __m128 active) noexcept
         {
             const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
@@ -443,16 +444,36 @@ namespace
             return out;
         }
 
-        // Lane l + 1 takes what lane l produced; lane 0 takes `next`.
-        static inline __m128 shiftIn (__m128 previous, float next) noexcept
+        inline __m128 fullStep (int k, __m128 in) noexcept
         {
-            const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (previous), 4));
-            return _mm_move_ss (shifted, _mm_set_ss (next));
+            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
+            z[k] = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+            return out;
         }
 
-        static inline float topLane (__m128 v) noexcept
+        // Lane l + 1 takes what lane l produced; lane 0 takes the top lane of `lower`.
+        static inline __m128 shiftIn (__m128 previous, __m128 lower) noexcept
         {
-            return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
+            const __m128 t = _mm_shuffle_ps (lower, previous, _MM_SHUFFLE (0, 0, 3, 3));   // lower3, lower3, prev0, prev0
+            return _mm_shuffle_ps (t, previous, _MM_SHUFFLE (2, 1, 2, 0));                 // lower3, prev0, prev1, prev2
+        }
+
+        // As shiftIn, lane 0 taking `next`.
+        static inline __m128 shiftInSample (__m128 previous, const float* next) noexcept
+        {
+            const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (previous), 4));
+            return _mm_move_ss (shifted, _mm_load_ss (next));
+        }
+
+        // Vector k at its own step u (= t − 4k).
+        inline void advance (int k, int u, __m128 in, const __m128* masks, int n) noexcept
+        {
+            y[k] = (u >= 3 && u < n) ? fullStep (k, in) : step (k, in, masks[u]);
+        }
+
+        inline void storeTopLane (int k, float* dst) const noexcept
+        {
+            _mm_store_ss (dst, _mm_shuffle_ps (y[k], y[k], _MM_SHUFFLE (3, 3, 3, 3)));
         }
     };
 
@@ -467,6 +488,7 @@ namespace
         const __m128* masks = laneMasks<N>();
         const int vectors = std::max (left.vectors, right.vectors);
         const int steps = N + 4 * vectors - 1;
+        const float zero = 0.0f;
 
         // Each chain's output of sample s appears at step s + 4·vectors − 1; it
         // is written back in place once the chain's first stage has read it.
@@ -474,31 +496,34 @@ namespace
         {
             // Highest vector first: each takes the top lane its lower neighbour
             // produced in the previous step.
-            for (int k = vectors - 1; k >= 0; --k)
+            const int kHigh = std::min (vectors - 1, t / 4);
+            for (int k = kHigh; k >= 1; --k)
             {
                 const int u = t - 4 * k;
-                if (u < 0 || u >= N + 3)
-                    continue;
+                if (u >= N + 3)
+                    break;
 
                 if (k < left.vectors)
-                {
-                    const float next = k == 0 ? (t < N ? x0[t] : 0.0f) : AllpassWavefront::topLane (left.y[k - 1]);
-                    left.y[k] = left.step (k, AllpassWavefront::shiftIn (left.y[k], next), masks[u]);
-                }
+                    left.advance (k, u, AllpassWavefront::shiftIn (left.y[k], left.y[k - 1]), masks, N);
                 if (k < right.vectors)
-                {
-                    const float next = k == 0 ? (t < N ? x1[t] : 0.0f) : AllpassWavefront::topLane (right.y[k - 1]);
-                    right.y[k] = right.step (k, AllpassWavefront::shiftIn (right.y[k], next), masks[u]);
-                }
+                    right.advance (k, u, AllpassWavefront::shiftIn (right.y[k], right.y[k - 1]), masks, N);
+            }
+
+            if (t < N + 3)
+            {
+                if (left.vectors > 0)
+                    left.advance (0, t, AllpassWavefront::shiftInSample (left.y[0], t < N ? x0 + t : &zero), masks, N);
+                if (right.vectors > 0)
+                    right.advance (0, t, AllpassWavefront::shiftInSample (right.y[0], t < N ? x1 + t : &zero), masks, N);
             }
 
             const int outLeft = t - (4 * left.vectors - 1);
             if (left.vectors > 0 && outLeft >= 0 && outLeft < N)
-                x0[outLeft] = AllpassWavefront::topLane (left.y[left.vectors - 1]);
+                left.storeTopLane (left.vectors - 1, x0 + outLeft);
 
             const int outRight = t - (4 * right.vectors - 1);
             if (right.vectors > 0 && outRight >= 0 && outRight < N)
-                x1[outRight] = AllpassWavefront::topLane (right.y[right.vectors - 1]);
+                right.storeTopLane (right.vectors - 1, x1 + outRight);
         }
 
         left.store (e.dispersionFilters, stages0);
