@@ -143,6 +143,30 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
                 w = (w - 1) & mask;
             }
         }
+        else if (readPos >= count - 1 && writePos >= count - 1)
+        {
+            // Neither run wraps: read, compute and write back in one pass. Every
+            // read still comes before any write that could reach its position.
+            const __m128 gain = _mm_set1_ps (g), negativeGain = _mm_set1_ps (-g);
+            const float* readTop = buf + readPos;
+            float* writeTop = buf + writePos;
+            int s = 0;
+            for (; s + 4 <= count; s += 4)
+            {
+                const __m128 delayed = reversed (_mm_loadu_ps (readTop - s - 3));
+                const __m128 in = _mm_loadu_ps (x + s);
+                const __m128 out = _mm_add_ps (_mm_mul_ps (negativeGain, in), delayed);
+                _mm_storeu_ps (y + s, out);
+                _mm_storeu_ps (writeTop - s - 3, reversed (_mm_add_ps (in, _mm_mul_ps (gain, out))));
+            }
+            for (; s < count; ++s)
+            {
+                const float in = x[s];
+                const float out = -g * in + readTop[-s];
+                y[s] = out;
+                writeTop[-s] = in + g * out;
+            }
+        }
         else
         {
             alignas (16) float delayed[chunkLength];
