@@ -384,25 +384,23 @@ namespace
             return laneMasks64.masks;
     }
 
-    // A chain of first-order allpasses run as a skewed wavefront: vector k holds
-    // stages 4k..4k+3, and at step t lane l of vector k works on sample
-    // t − 4k − l, taking the sample that the lane below finished one step
-    // earlier. Every stage sees exactly its own input sequence, so the result
-    // equals running the stages one after another; a lane outside its block
-    // keeps its state (mask).
-    struct AllpassWavefront
+    // A chain of first-order allpasses run as skewed wavefronts over tiles of
+    // up to 4·V stages: within a tile, vector k holds stages 4k..4k+3, and at
+    // step t lane l of vector k works on sample t − 4k − l, taking the sample
+    // that the lane below finished one step earlier. Every stage sees exactly
+    // its own input sequence, so the result equals running the stages one
+    // after another; a lane outside its block keeps its state (mask). A tile
+    // writes its output back in place, 4·V − 1 samples behind its input, and
+    // the next tile reads it from there. Tiles hold coefficients and states
+    // in registers.
+    template <int V>
+    struct AllpassTile
     {
-        static constexpr int maxVectors = 8;   // up to 32 stages
+        __m128 a1[V], b0[V], b1[V], z[V], y[V];
 
-        __m128 a1[maxVectors], b0[maxVectors], b1[maxVectors], z[maxVectors], y[maxVectors];
-        int vectors = 0;
-
-        void load (const FirstOrderFilter* f, int stages) noexcept
+        AllpassTile (const FirstOrderFilter* f, int stages) noexcept
         {
-            stages = std::clamp (stages, 0, 4 * maxVectors);
-            vectors = (stages + 3) / 4;
-
-            for (int k = 0; k < vectors; ++k)
+            for (int k = 0; k < V; ++k)
             {
                 alignas (16) float ca[4], cb0[4], cb1[4], cz[4];
                 for (int l = 0; l < 4; ++l)
@@ -424,8 +422,7 @@ namespace
 
         void store (FirstOrderFilter* f, int stages) const noexcept
         {
-            stages = std::clamp (stages, 0, 4 * maxVectors);
-            for (int k = 0; k < vectors; ++k)
+            for (int k = 0; k < V; ++k)
             {
                 alignas (16) float cz[4];
                 _mm_store_ps (cz, z[k]);
@@ -434,100 +431,117 @@ namespace
             }
         }
 
-        // One step for vector k: `in` carries lane 0's new sample. Lanes outside
-        // `active` keep their state; fullStep is the same step with every lane active.
-        inline __m128 step (int k, __m128 in, __m128 active) noexcept
+        // Lane 0 of vector k's next input: the top lane of vector k − 1, or the new sample.
+        inline __m128 input (int k, const float* next) const noexcept
+        {
+            if (k == 0)
+            {
+                const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y[0]), 4));
+                return _mm_move_ss (shifted, _mm_load_ss (next));
+            }
+            const __m128 t = _mm_shuffle_ps (y[k - 1], y[k], _MM_SHUFFLE (0, 0, 3, 3));   // lower3, lower3, own0, own0
+            return _mm_shuffle_ps (t, y[k], _MM_SHUFFLE (2, 1, 2, 0));                     // lower3, own0, own1, own2
+        }
+
+        inline void fullStep (int k, __m128 in) noexcept
+        {
+            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
+            z[k] = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+            y[k] = out;
+        }
+
+        inline void maskedStep (int k, __m128 in, __m128 active) noexcept
         {
             const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
             const __m128 zNew = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
             z[k] = _mm_or_ps (_mm_and_ps (active, zNew), _mm_andnot_ps (active, z[k]));
-            return out;
+            y[k] = out;
         }
 
-        inline __m128 fullStep (int k, __m128 in) noexcept
+        // Step t of the ramps at either end of the block: each vector at its own step u.
+        template <int N>
+        inline void edgeStep (int t, const float* next, const __m128* masks) noexcept
         {
-            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
-            z[k] = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
-            return out;
+#pragma GCC unroll 4
+            for (int k = V - 1; k >= 0; --k)
+            {
+                const int u = t - 4 * k;
+                if (u >= 0 && u < N + 3)
+                    maskedStep (k, input (k, next), masks[u]);
+            }
         }
 
-        // Lane l + 1 takes what lane l produced; lane 0 takes the top lane of `lower`.
-        static inline __m128 shiftIn (__m128 previous, __m128 lower) noexcept
+        inline void storeTopLane (float* dst) const noexcept
         {
-            const __m128 t = _mm_shuffle_ps (lower, previous, _MM_SHUFFLE (0, 0, 3, 3));   // lower3, lower3, prev0, prev0
-            return _mm_shuffle_ps (t, previous, _MM_SHUFFLE (2, 1, 2, 0));                 // lower3, prev0, prev1, prev2
+            _mm_store_ss (dst, _mm_shuffle_ps (y[V - 1], y[V - 1], _MM_SHUFFLE (3, 3, 3, 3)));
         }
 
-        // As shiftIn, lane 0 taking `next`.
-        static inline __m128 shiftInSample (__m128 previous, const float* next) noexcept
+        // Runs the tile over x in place.
+        template <int N>
+        void run (float* x, const __m128* masks) noexcept
         {
-            const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (previous), 4));
-            return _mm_move_ss (shifted, _mm_load_ss (next));
-        }
+            constexpr int lag = 4 * V - 1;
+            static_assert (N >= lag, "a block spans a tile's ramp");
+            const float zero = 0.0f;
 
-        // Vector k at its own step u (= t − 4k).
-        inline void advance (int k, int u, __m128 in, const __m128* masks, int n) noexcept
-        {
-            y[k] = (u >= 3 && u < n) ? fullStep (k, in) : step (k, in, masks[u]);
-        }
-
-        inline void storeTopLane (int k, float* dst) const noexcept
-        {
-            _mm_store_ss (dst, _mm_shuffle_ps (y[k], y[k], _MM_SHUFFLE (3, 3, 3, 3)));
+            int t = 0;
+            for (; t < lag; ++t)
+            {
+                edgeStep<N> (t, x + t, masks);
+                // The first output appears at step lag.
+            }
+            for (; t < N; ++t)
+            {
+#pragma GCC unroll 4
+                for (int k = V - 1; k >= 0; --k)
+                    fullStep (k, input (k, x + t));
+                storeTopLane (x + t - lag);
+            }
+            for (; t < N + lag; ++t)
+            {
+                edgeStep<N> (t, &zero, masks);
+                storeTopLane (x + t - lag);
+            }
         }
     };
 
-    // Both dispersion chains in one wavefront loop, so their recursions overlap.
+    // Runs `stages` allpasses of f over x in place, in tiles of up to twelve stages.
+    template <int N>
+    void runAllpassChain (FirstOrderFilter* f, int stages, float* x, const __m128* masks) noexcept
+    {
+        constexpr int tileStages = 12;
+        for (int first = 0; first < stages; first += tileStages)
+        {
+            const int count = std::min (tileStages, stages - first);
+            FirstOrderFilter* tileFilters = f + first;
+
+            if (count > 8)
+            {
+                AllpassTile<3> tile (tileFilters, count);
+                tile.template run<N> (x, masks);
+                tile.store (tileFilters, count);
+            }
+            else if (count > 4)
+            {
+                AllpassTile<2> tile (tileFilters, count);
+                tile.template run<N> (x, masks);
+                tile.store (tileFilters, count);
+            }
+            else
+            {
+                AllpassTile<1> tile (tileFilters, count);
+                tile.template run<N> (x, masks);
+                tile.store (tileFilters, count);
+            }
+        }
+    }
+
     template <int N>
     void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
     {
-        AllpassWavefront left, right;
-        left.load (e.dispersionFilters, stages0);
-        right.load (e.dispersionFilters + 256, stages1);
-
         const __m128* masks = laneMasks<N>();
-        const int vectors = std::max (left.vectors, right.vectors);
-        const int steps = N + 4 * vectors - 1;
-        const float zero = 0.0f;
-
-        // Each chain's output of sample s appears at step s + 4·vectors − 1; it
-        // is written back in place once the chain's first stage has read it.
-        for (int t = 0; t < steps; ++t)
-        {
-            // Highest vector first: each takes the top lane its lower neighbour
-            // produced in the previous step.
-            const int kHigh = std::min (vectors - 1, t / 4);
-            for (int k = kHigh; k >= 1; --k)
-            {
-                const int u = t - 4 * k;
-                if (u >= N + 3)
-                    break;
-
-                if (k < left.vectors)
-                    left.advance (k, u, AllpassWavefront::shiftIn (left.y[k], left.y[k - 1]), masks, N);
-                if (k < right.vectors)
-                    right.advance (k, u, AllpassWavefront::shiftIn (right.y[k], right.y[k - 1]), masks, N);
-            }
-
-            if (t < N + 3)
-            {
-                if (left.vectors > 0)
-                    left.advance (0, t, AllpassWavefront::shiftInSample (left.y[0], t < N ? x0 + t : &zero), masks, N);
-                if (right.vectors > 0)
-                    right.advance (0, t, AllpassWavefront::shiftInSample (right.y[0], t < N ? x1 + t : &zero), masks, N);
-            }
-
-            const int outLeft = t - (4 * left.vectors - 1);
-            if (left.vectors > 0 && outLeft >= 0 && outLeft < N)
-                left.storeTopLane (left.vectors - 1, x0 + outLeft);
-
-            const int outRight = t - (4 * right.vectors - 1);
-            if (right.vectors > 0 && outRight >= 0 && outRight < N)
-                right.storeTopLane (right.vectors - 1, x1 + outRight);
-        }
-
-        left.store (e.dispersionFilters, stages0);
-        right.store (e.dispersionFilters + 256, stages1);
+        runAllpassChain<N> (e.dispersionFilters, std::clamp (stages0, 0, 256), x0, masks);
+        runAllpassChain<N> (e.dispersionFilters + 256, std::clamp (stages1, 0, 256), x1, masks);
     }
 
     // Output tone: the lower split then the upper split, both sides in one pass.
