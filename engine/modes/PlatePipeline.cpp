@@ -292,9 +292,10 @@ namespace
     }
 
     // (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
-    template <std::size_t L>
-    inline void butterflies (__m128 (&v)[L], int distance) noexcept
+    template <int distance, std::size_t L>
+    inline void butterflies (__m128 (&v)[L]) noexcept
     {
+#pragma GCC unroll 32
         for (int k = 0; k < static_cast<int> (L); ++k)
         {
             if ((k & distance) != 0)
@@ -308,8 +309,8 @@ namespace
 
     // Scale, butterflies and the pair swap, four samples of every line at a time
     // held in registers.
-    template <int N, std::size_t L>
-    void mixLines (PlateEngine& e, PairStep pairStep) noexcept
+    template <int N, std::size_t L, bool swapPairs>
+    void mixLines (PlateEngine& e) noexcept
     {
         const __m128 scale = _mm_set1_ps (e.feedbackScale);
         float* lines[L];
@@ -319,22 +320,25 @@ namespace
         for (int i = 0; i < N; i += 4)
         {
             __m128 v[L];
+#pragma GCC unroll 32
             for (std::size_t k = 0; k < L; ++k)
                 v[k] = _mm_mul_ps (_mm_load_ps (lines[k] + i), scale);
 
             if constexpr (L == 16)
             {
-                butterflies (v, 8);
-                butterflies (v, 4);
-                butterflies (v, 2);
+                butterflies<8> (v);
+                butterflies<4> (v);
+                butterflies<2> (v);
             }
             else
             {
-                for (int distance = 2; distance < static_cast<int> (L); distance *= 2)
-                    butterflies (v, distance);
+                butterflies<2> (v);
+                butterflies<4> (v);
+                butterflies<8> (v);
+                butterflies<16> (v);
             }
 
-            const bool swapPairs = pairStep == PairStep::swap;
+#pragma GCC unroll 32
             for (std::size_t k = 0; k < L; k += 2)
             {
                 _mm_store_ps (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
@@ -346,10 +350,11 @@ namespace
     template <int N>
     void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
+        const bool swap = d.pairStep == PairStep::swap;
         if (d.numLines == 16)
-            mixLines<N, 16> (e, d.pairStep);
+            swap ? mixLines<N, 16, true> (e) : mixLines<N, 16, false> (e);
         else
-            mixLines<N, 32> (e, d.pairStep);
+            swap ? mixLines<N, 32, true> (e) : mixLines<N, 32, false> (e);
     }
 
     // Lanes of a wavefront vector that hold a sample of the block when the
