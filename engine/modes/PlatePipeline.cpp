@@ -603,52 +603,62 @@ namespace
     template <int H>
     void finishWetBlock (PlateEngine& e, const float* __restrict left, const float* __restrict right) noexcept
     {
-        FirstOrderFilter& dl = e.deEmphasis[0];
-        FirstOrderFilter& dr = e.deEmphasis[1];
-        FirstOrderFilter& ll = e.lowShelf[0];
-        FirstOrderFilter& lr = e.lowShelf[1];
-        FirstOrderFilter& hl = e.highShelf[0];
-        FirstOrderFilter& hr = e.highShelf[1];
+        // Lane 0 carries the left side, lane 1 the right; the upper lanes idle at zero.
+        auto pair = [] (float l, float r) { return _mm_setr_ps (l, r, 0.0f, 0.0f); };
+        auto swapSides = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)); };
 
-        float dzl = dl.z, dzr = dr.z, lzl = ll.z, lzr = lr.z, hzl = hl.z, hzr = hr.z;
-        float wl = e.widthStates[0].y, wr = e.widthStates[1].y;
-        const float wc = e.widthSplitCoefficient, wk = 1.0f - wc;
-        const float w0 = e.widthTerms[0], w1 = e.widthTerms[1], w2 = e.widthTerms[2], w3 = e.widthTerms[3];
+        FirstOrderFilter* const de = e.deEmphasis;
+        FirstOrderFilter* const ls = e.lowShelf;
+        FirstOrderFilter* const hs = e.highShelf;
+
+        const __m128 db0 = pair (de[0].b0, de[1].b0), db1 = pair (de[0].b1, de[1].b1), da1 = pair (de[0].a1, de[1].a1);
+        const __m128 lb0 = pair (ls[0].b0, ls[1].b0), lb1 = pair (ls[0].b1, ls[1].b1), la1 = pair (ls[0].a1, ls[1].a1);
+        const __m128 hb0 = pair (hs[0].b0, hs[1].b0), hb1 = pair (hs[0].b1, hs[1].b1), ha1 = pair (hs[0].a1, hs[1].a1);
+        const __m128 wc = _mm_set1_ps (e.widthSplitCoefficient), wk = _mm_set1_ps (1.0f - e.widthSplitCoefficient);
+        const __m128 w0 = _mm_set1_ps (e.widthTerms[0]), w1 = _mm_set1_ps (e.widthTerms[1]);
+        const __m128 w2 = _mm_set1_ps (e.widthTerms[2]), w3 = _mm_set1_ps (e.widthTerms[3]);
+
+        __m128 dz = pair (de[0].z, de[1].z), lz = pair (ls[0].z, ls[1].z), hz = pair (hs[0].z, hs[1].z);
+        __m128 w = pair (e.widthStates[0].y, e.widthStates[1].y);
 
         float* __restrict outL = e.hostBuffers[0];
         float* __restrict outR = e.hostBuffers[1];
 
         for (int i = 0; i < H; ++i)
         {
-            const float xl = left[i], xr = right[i];
-            const float el = dl.b0 * xl + dzl;
-            const float er = dr.b0 * xr + dzr;
-            dzl = dl.b1 * xl - dl.a1 * el;
-            dzr = dr.b1 * xr - dr.a1 * er;
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            const __m128 el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
+            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
 
-            wl = wk * wl + wc * el;
-            wr = wk * wr + wc * er;
-            const float highL = el - wl, highR = er - wr;
-            const float ml = ((wl * w0 + wr * w1) + highL * w2) + highR * w3;
-            const float mr = ((wr * w0 + wl * w1) + highR * w2) + highL * w3;
+            w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, el));
+            const __m128 high = _mm_sub_ps (el, w);
+            // m = ((own·w0 + other·w1) + ownHigh·w2) + otherHigh·w3
+            const __m128 m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
+                                                     _mm_mul_ps (high, w2)),
+                                         _mm_mul_ps (swapSides (high), w3));
 
-            const float sl = ll.b0 * ml + lzl;
-            const float sr = lr.b0 * mr + lzr;
-            lzl = ll.b1 * ml - ll.a1 * sl;
-            lzr = lr.b1 * mr - lr.a1 * sr;
+            const __m128 sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
+            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
 
-            const float ol = hl.b0 * sl + hzl;
-            const float orr = hr.b0 * sr + hzr;
-            hzl = hl.b1 * sl - hl.a1 * ol;
-            hzr = hr.b1 * sr - hr.a1 * orr;
+            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
+            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
 
-            outL[i] = ol;
-            outR[i] = orr;
+            _mm_store_ss (outL + i, o);
+            _mm_store_ss (outR + i, swapSides (o));
         }
 
-        dl.z = dzl; dr.z = dzr; ll.z = lzl; lr.z = lzr; hl.z = hzl; hr.z = hzr;
-        e.widthStates[0].y = wl;
-        e.widthStates[1].y = wr;
+        alignas (16) float state[4][4];
+        _mm_store_ps (state[0], dz);
+        _mm_store_ps (state[1], lz);
+        _mm_store_ps (state[2], hz);
+        _mm_store_ps (state[3], w);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            de[ch].z = state[0][ch];
+            ls[ch].z = state[1][ch];
+            hs[ch].z = state[2][ch];
+            e.widthStates[ch].y = state[3][ch];
+        }
     }
 
     //==============================================================================
