@@ -143,63 +143,87 @@ namespace
     // each stage fed by the one before. Four lines run at once, one per vector
     // lane: each group of four samples is transposed so that a register holds
     // the same sample of the four lines, and the recursions advance together.
+    // Two such groups share the loop so that their recursions overlap.
     template <int N>
     void runDecayFilter (PlateEngine& e, int numLines) noexcept
     {
         static_assert (N % 4 == 0, "network blocks are whole vectors");
+        constexpr int G = 2;
         const __m128 c1 = _mm_set1_ps (e.crossoverLow), k1 = _mm_set1_ps (1.0f - e.crossoverLow);
         const __m128 c2 = _mm_set1_ps (e.crossoverMid), k2 = _mm_set1_ps (1.0f - e.crossoverMid);
         const __m128 c3 = _mm_set1_ps (e.crossoverHigh), k3 = _mm_set1_ps (1.0f - e.crossoverHigh);
+        auto& s1 = e.crossoverStates[0];
+        auto& s2 = e.crossoverStates[1];
+        auto& s3 = e.crossoverStates[2];
 
-        for (int first = 0; first + 4 <= numLines; first += 4)
+        for (int first = 0; first + 4 * G <= numLines; first += 4 * G)
         {
-            float* x0 = e.lineBuffers[first];
-            float* x1 = e.lineBuffers[first + 1];
-            float* x2 = e.lineBuffers[first + 2];
-            float* x3 = e.lineBuffers[first + 3];
-            const __m128 mid = _mm_loadu_ps (e.decayMidGain + first);
-            const __m128 low = _mm_loadu_ps (e.decayLowGain + first);
-            const __m128 upper = _mm_loadu_ps (e.decayUpperRatio + first);
-            const __m128 top = _mm_loadu_ps (e.decayTopRatio + first);
+            float* x[G][4];
+            __m128 mid[G], low[G], upper[G], top[G], y1[G], y2[G], y3[G];
 
-            auto& s1 = e.crossoverStates[0];
-            auto& s2 = e.crossoverStates[1];
-            auto& s3 = e.crossoverStates[2];
-            __m128 y1 = _mm_setr_ps (s1[first].y, s1[first + 1].y, s1[first + 2].y, s1[first + 3].y);
-            __m128 y2 = _mm_setr_ps (s2[first].y, s2[first + 1].y, s2[first + 2].y, s2[first + 3].y);
-            __m128 y3 = _mm_setr_ps (s3[first].y, s3[first + 1].y, s3[first + 2].y, s3[first + 3].y);
+            for (int g = 0; g < G; ++g)
+            {
+                const int f = first + 4 * g;
+                for (int l = 0; l < 4; ++l)
+                    x[g][l] = e.lineBuffers[f + l];
+                mid[g] = _mm_loadu_ps (e.decayMidGain + f);
+                low[g] = _mm_loadu_ps (e.decayLowGain + f);
+                upper[g] = _mm_loadu_ps (e.decayUpperRatio + f);
+                top[g] = _mm_loadu_ps (e.decayTopRatio + f);
+                y1[g] = _mm_setr_ps (s1[f].y, s1[f + 1].y, s1[f + 2].y, s1[f + 3].y);
+                y2[g] = _mm_setr_ps (s2[f].y, s2[f + 1].y, s2[f + 2].y, s2[f + 3].y);
+                y3[g] = _mm_setr_ps (s3[f].y, s3[f + 1].y, s3[f + 2].y, s3[f + 3].y);
+            }
 
             for (int i = 0; i < N; i += 4)
             {
-                __m128 v[4] { _mm_load_ps (x0 + i), _mm_load_ps (x1 + i), _mm_load_ps (x2 + i), _mm_load_ps (x3 + i) };
-                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
-
-                for (auto& x : v)
+                __m128 v[G][4];
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
                 {
-                    y1 = _mm_add_ps (_mm_mul_ps (k1, y1), _mm_mul_ps (c1, x));
-                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y1), mid), _mm_mul_ps (y1, low));
-                    y2 = _mm_add_ps (_mm_mul_ps (k2, y2), _mm_mul_ps (c2, x));
-                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y2), upper), y2);
-                    y3 = _mm_add_ps (_mm_mul_ps (k3, y3), _mm_mul_ps (c3, x));
-                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y3), top), y3);
+                    for (int l = 0; l < 4; ++l)
+                        v[g][l] = _mm_load_ps (x[g][l] + i);
+                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
                 }
 
-                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
-                _mm_store_ps (x0 + i, v[0]);
-                _mm_store_ps (x1 + i, v[1]);
-                _mm_store_ps (x2 + i, v[2]);
-                _mm_store_ps (x3 + i, v[3]);
+#pragma GCC unroll 4
+                for (int t = 0; t < 4; ++t)
+                {
+#pragma GCC unroll 2
+                    for (int g = 0; g < G; ++g)
+                    {
+                        __m128 a = v[g][t];
+                        y1[g] = _mm_add_ps (_mm_mul_ps (k1, y1[g]), _mm_mul_ps (c1, a));
+                        a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y1[g]), mid[g]), _mm_mul_ps (y1[g], low[g]));
+                        y2[g] = _mm_add_ps (_mm_mul_ps (k2, y2[g]), _mm_mul_ps (c2, a));
+                        a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y2[g]), upper[g]), y2[g]);
+                        y3[g] = _mm_add_ps (_mm_mul_ps (k3, y3[g]), _mm_mul_ps (c3, a));
+                        v[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y3[g]), top[g]), y3[g]);
+                    }
+                }
+
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
+                {
+                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
+                    for (int l = 0; l < 4; ++l)
+                        _mm_store_ps (x[g][l] + i, v[g][l]);
+                }
             }
 
-            alignas (16) float out[3][4];
-            _mm_store_ps (out[0], y1);
-            _mm_store_ps (out[1], y2);
-            _mm_store_ps (out[2], y3);
-            for (int l = 0; l < 4; ++l)
+            for (int g = 0; g < G; ++g)
             {
-                s1[first + l].y = out[0][l];
-                s2[first + l].y = out[1][l];
-                s3[first + l].y = out[2][l];
+                alignas (16) float out[3][4];
+                _mm_store_ps (out[0], y1[g]);
+                _mm_store_ps (out[1], y2[g]);
+                _mm_store_ps (out[2], y3[g]);
+                for (int l = 0; l < 4; ++l)
+                {
+                    const int k = first + 4 * g + l;
+                    s1[k].y = out[0][l];
+                    s2[k].y = out[1][l];
+                    s3[k].y = out[2][l];
+                }
             }
         }
     }
