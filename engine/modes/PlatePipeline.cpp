@@ -858,19 +858,52 @@ void processPlate (PlateEngine& e, const ModeDescription& d, bool highRateClass,
     float wet = e.wetGain, dry = e.dryGain;
     int pos = e.hostBlockPos;
 
-    for (int i = 0; i < numSamples; ++i)
+    const float wetTarget = d.wetGain * e.wetLevel, dryTarget = e.dryLevel;
+    int i = 0;
+
+    while (i < numSamples)
     {
-        wet += (d.wetGain * e.wetLevel - wet) * smoothing;
-        dry += (e.dryLevel - dry) * smoothing;
+        const int run = std::min (numSamples - i, hostBlock - pos);
+        const float* inL = inLeft + i;
+        const float* inR = inRight + i;
+        float* outL = outLeft + i;
+        float* outR = outRight + i;
+        float* bufL = bufferL + pos;
+        float* bufR = bufferR + pos;
 
-        const float inL = inLeft[i];
-        const float inR = inRight[i];
-        outLeft[i] = wet * bufferL[pos] + dry * inL;
-        outRight[i] = wet * bufferR[pos] + dry * inR;
-        bufferL[pos] = inL;
-        bufferR[pos] = inR;
+        // Once a glide step leaves both gains unchanged they stay fixed for
+        // good, and the run needs no recursion. Outputs may alias the inputs
+        // (in place): each sample is read before it is written.
+        if (wet + (wetTarget - wet) * smoothing == wet && dry + (dryTarget - dry) * smoothing == dry)
+        {
+            for (int s = 0; s < run; ++s)
+            {
+                const float l = inL[s], r = inR[s];
+                outL[s] = wet * bufL[s] + dry * l;
+                outR[s] = wet * bufR[s] + dry * r;
+                bufL[s] = l;
+                bufR[s] = r;
+            }
+        }
+        else
+        {
+            for (int s = 0; s < run; ++s)
+            {
+                wet += (wetTarget - wet) * smoothing;
+                dry += (dryTarget - dry) * smoothing;
 
-        if (++pos >= hostBlock)
+                const float l = inLeft[i + s];
+                const float r = inRight[i + s];
+                outLeft[i + s] = wet * bufferL[pos + s] + dry * l;
+                outRight[i + s] = wet * bufferR[pos + s] + dry * r;
+                bufferL[pos + s] = l;
+                bufferR[pos + s] = r;
+            }
+        }
+
+        i += run;
+        pos += run;
+        if (pos >= hostBlock)
         {
             pos = 0;
             runNetwork (e, d);
