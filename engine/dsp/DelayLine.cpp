@@ -232,7 +232,6 @@ void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, flo
 void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
                                         const float (&targetDelays)[4], float rampStep) noexcept
 {
-    const float* const table = interpolationTable.values;
     const float* bufs[4];
     alignas (16) int masks[4], writeIndices[4];
     alignas (16) float last[4], outputs[4];
@@ -250,6 +249,7 @@ void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* 
     const __m128 inc = _mm_mul_ps (_mm_sub_ps (target, _mm_load_ps (last)), _mm_set1_ps (rampStep));
     const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (masks));
     const __m128 scale = _mm_set1_ps (256.0f);
+    const __m128 one = _mm_set1_ps (1.0f), cap = _mm_set1_ps (0.99f);
     __m128i base = _mm_load_si128 (reinterpret_cast<const __m128i*> (writeIndices));   // writeIndex − s
     __m128 d = _mm_load_ps (last);
     __m128 y = _mm_load_ps (outputs);
@@ -268,14 +268,30 @@ void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* 
             const __m128i j = _mm_and_si128 (_mm_add_epi32 (whole, base), mask);
             base = _mm_sub_epi32 (base, _mm_set1_epi32 (1));
 
-            alignas (16) int js[4], slots[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (js), j);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (slots), slot);
+            // The table entry, computed as the table computes it.
+            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (slot), _mm_set1_ps (1.0f / 256.0f));
+            const __m128 eta = _mm_min_ps (_mm_div_ps (_mm_sub_ps (one, f), _mm_add_ps (one, f)), cap);
 
-            const __m128 eta = _mm_setr_ps (table[slots[0]], table[slots[1]], table[slots[2]], table[slots[3]]);
-            const __m128 a = _mm_setr_ps (bufs[0][js[0]], bufs[1][js[1]], bufs[2][js[2]], bufs[3][js[3]]);
-            const __m128 b = _mm_setr_ps (bufs[0][(js[0] + 1) & masks[0]], bufs[1][(js[1] + 1) & masks[1]],
-                                          bufs[2][(js[2] + 1) & masks[2]], bufs[3][(js[3] + 1) & masks[3]]);
+            alignas (16) int js[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (js), j);
+
+            __m128 a, b;
+            if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (j, mask))) == 0)
+            {
+                // No lane reads across the end of its buffer: each pair is adjacent.
+                const __m128 p01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (bufs[0] + js[0])),
+                                                 reinterpret_cast<const __m64*> (bufs[1] + js[1]));   // a0 b0 a1 b1
+                const __m128 p23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (bufs[2] + js[2])),
+                                                 reinterpret_cast<const __m64*> (bufs[3] + js[3]));   // a2 b2 a3 b3
+                a = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+                b = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+            }
+            else
+            {
+                a = _mm_setr_ps (bufs[0][js[0]], bufs[1][js[1]], bufs[2][js[2]], bufs[3][js[3]]);
+                b = _mm_setr_ps (bufs[0][(js[0] + 1) & masks[0]], bufs[1][(js[1] + 1) & masks[1]],
+                                 bufs[2][(js[2] + 1) & masks[2]], bufs[3][(js[3] + 1) & masks[3]]);
+            }
             y = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y), eta), b);
             out[step] = y;
         }
