@@ -1,6 +1,7 @@
 #include "DelayLine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <emmintrin.h>
 
 namespace
@@ -64,9 +65,18 @@ namespace
 
 const float* ModDelayLine::coefficientTable() noexcept { return interpolationTable.values; }
 
-ModDelayLine::ModDelayLine()
+namespace
 {
-    buffer.allocate (defaultLength);
+    // Every line's buffer is a power of two and all lines advance in step, so
+    // without an offset their current positions would share cache sets.
+    // Successive lines start 64 bytes further into their allocation.
+    std::atomic<unsigned> lineCounter { 0 };
+}
+
+ModDelayLine::ModDelayLine()
+    : stagger (static_cast<int> (lineCounter.fetch_add (1, std::memory_order_relaxed) % 64u) * 16)
+{
+    buffer.allocate (defaultLength + stagger);
 }
 
 void ModDelayLine::resize (int requestedLength)
@@ -79,7 +89,7 @@ void ModDelayLine::resize (int requestedLength)
     if (newLength == getLength())
         return;
 
-    buffer.allocate (newLength);
+    buffer.allocate (newLength + stagger);
     mask = newLength - 1;
     writeIndex = 0;
     lastOutput = 0.0f;
@@ -93,7 +103,7 @@ void ModDelayLine::clear() noexcept
 
 void ModDelayLine::writeBlock (const float* src, int n, int offset) noexcept
 {
-    float* const buf = buffer.get();
+    float* const buf = data();
 
     forEachDownwardRun (writeIndex + offset, n, mask, [buf, src] (int index, int first, int count)
     {
@@ -103,7 +113,7 @@ void ModDelayLine::writeBlock (const float* src, int n, int offset) noexcept
 
 void ModDelayLine::readBlock (float* dst, int n, int delay) const noexcept
 {
-    const float* const buf = buffer.get();
+    const float* const buf = data();
 
     forEachDownwardRun (writeIndex + delay, n, mask, [buf, dst] (int index, int first, int count)
     {
@@ -114,7 +124,7 @@ void ModDelayLine::readBlock (float* dst, int n, int delay) const noexcept
 void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept
 {
     constexpr int chunkLength = 128;
-    float* const buf = buffer.get();
+    float* const buf = data();
     const int length = getLength();
     const int readOffset = (delay - n) & mask;
     int writePos = writeIndex;
@@ -206,7 +216,7 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
 
 void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept
 {
-    const float* const buf = buffer.get();
+    const float* const buf = data();
     const float* const table = interpolationTable.values;
     const float inc = (targetDelay - lastDelay) * rampStep;
     float d = lastDelay;
@@ -238,7 +248,7 @@ void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* 
 
     for (int l = 0; l < 4; ++l)
     {
-        bufs[l] = lines[l]->buffer.get();
+        bufs[l] = lines[l]->data();
         masks[l] = lines[l]->mask;
         writeIndices[l] = lines[l]->writeIndex;
         last[l] = lines[l]->lastDelay;

@@ -52,14 +52,18 @@ public:
     int getWriteIndex() const noexcept { return writeIndex; }
     float getLastDelay() const noexcept { return lastDelay; }
     float getLastOutput() const noexcept { return lastOutput; }
-    const float* getBuffer() const noexcept { return buffer.get(); }
+    const float* getBuffer() const noexcept { return data(); }
 
     // Interpolation coefficient for a fraction of i/256: (1 − f)/(1 + f),
     // capped at 0.99 (so a whole-sample delay still interpolates slightly).
     static const float* coefficientTable() noexcept;
 
 private:
+    float* data() noexcept { return buffer.get() + stagger; }
+    const float* data() const noexcept { return buffer.get() + stagger; }
+
     AlignedBuffer buffer;
+    int stagger = 0;   // floats before the first sample of the line (a multiple of 16)
     int writeIndex = 0;
     int mask = defaultLength - 1;
     float lastDelay = 100.0f;
