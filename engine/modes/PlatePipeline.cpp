@@ -713,23 +713,20 @@ namespace
         {
             if constexpr (highRateClass)
             {
-                e.resamplers[2].decimateBlock (S2, S0, 128, 64);
-                e.resamplers[3].decimateBlock (S3, S1, 128, 64);
-                e.resamplers[0].decimateBlock (S0, S2, 64, 32);
-                e.resamplers[1].decimateBlock (S1, S3, 64, 32);
+                HalfBandResampler::decimatePair (e.resamplers[2], e.resamplers[3], S2, S3, S0, S1, 128, 64);
+                HalfBandResampler::decimatePair (e.resamplers[0], e.resamplers[1], S0, S1, S2, S3, 64, 32);
             }
             else
             {
-                e.resamplers[0].decimateBlock (S2, S0, 64, 32);
-                e.resamplers[1].decimateBlock (S3, S1, 64, 32);
+                HalfBandResampler::decimatePair (e.resamplers[0], e.resamplers[1], S2, S3, S0, S1, 64, 32);
                 inL = S0;
                 inR = S1;
             }
         }
         else if constexpr (highRateClass)
         {
-            e.resamplers[d.fullRateDecimator].decimateBlock (S2, S0, 128, 64);
-            e.resamplers[d.fullRateDecimator + 1].decimateBlock (S3, S1, 128, 64);
+            HalfBandResampler::decimatePair (e.resamplers[d.fullRateDecimator], e.resamplers[d.fullRateDecimator + 1],
+                                             S2, S3, S0, S1, 128, 64);
             inL = S0;
             inR = S1;
         }
@@ -766,23 +763,22 @@ namespace
 
         if constexpr (! fullRate)
         {
-            e.resamplers[highRateClass ? 10 : 8].interpolateBlock (wetL, S2, 64, 32);
-            e.resamplers[highRateClass ? 11 : 9].interpolateBlock (wetR, S3, 64, 32);
+            HalfBandResampler::interpolatePair (e.resamplers[highRateClass ? 10 : 8], e.resamplers[highRateClass ? 11 : 9],
+                                                wetL, wetR, S2, S3, 64, 32);
             outL = S2;
             outR = S3;
 
             if constexpr (highRateClass)
             {
-                e.resamplers[8].interpolateBlock (S2, S0, 128, 64);
-                e.resamplers[9].interpolateBlock (S3, S1, 128, 64);
+                HalfBandResampler::interpolatePair (e.resamplers[8], e.resamplers[9], S2, S3, S0, S1, 128, 64);
                 outL = S0;
                 outR = S1;
             }
         }
         else if constexpr (highRateClass)
         {
-            e.resamplers[d.fullRateInterpolator].interpolateBlock (wetL, S2, 128, 64);
-            e.resamplers[d.fullRateInterpolator + 1].interpolateBlock (wetR, S3, 128, 64);
+            HalfBandResampler::interpolatePair (e.resamplers[d.fullRateInterpolator], e.resamplers[d.fullRateInterpolator + 1],
+                                                wetL, wetR, S2, S3, 128, 64);
             outL = S2;
             outR = S3;
         }
