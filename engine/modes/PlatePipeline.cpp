@@ -82,6 +82,15 @@ namespace
         }
     }
 
+    // Lane 0 carries the left side, lane 1 the right; the upper lanes idle at zero.
+    inline __m128 sidePair (float l, float r) noexcept { return _mm_setr_ps (l, r, 0.0f, 0.0f); }
+    inline __m128 loadSidePair (const float* l, const float* r) noexcept { return _mm_unpacklo_ps (_mm_load_ss (l), _mm_load_ss (r)); }
+    inline void storeSidePair (__m128 v, float* l, float* r) noexcept
+    {
+        _mm_store_ss (l, v);
+        _mm_store_ss (r, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)));
+    }
+
     // Denormal offset then pre-emphasis, both channels in one pass (two
     // independent recursions side by side). The offsets change sign after the block.
     template <int H>
@@ -92,24 +101,22 @@ namespace
         FirstOrderFilter& fl = e.preEmphasis[0];
         FirstOrderFilter& fr = e.preEmphasis[1];
         const float offL = e.denormalOffsets[0].value, offR = e.denormalOffsets[1].value;
-        const float a1l = fl.a1, b0l = fl.b0, b1l = fl.b1;
-        const float a1r = fr.a1, b0r = fr.b0, b1r = fr.b1;
-        float zl = fl.z, zr = fr.z;
+        const __m128 off = sidePair (offL, offR);
+        const __m128 a1 = sidePair (fl.a1, fr.a1), b0 = sidePair (fl.b0, fr.b0), b1 = sidePair (fl.b1, fr.b1);
+        __m128 z = sidePair (fl.z, fr.z);
 
         for (int i = 0; i < H; ++i)
         {
-            const float xl = inL[i] + offL;
-            const float xr = inR[i] + offR;
-            const float yl = b0l * xl + zl;
-            const float yr = b0r * xr + zr;
-            zl = b1l * xl - a1l * yl;
-            zr = b1r * xr - a1r * yr;
-            outL[i] = yl;
-            outR[i] = yr;
+            const __m128 x = _mm_add_ps (loadSidePair (inL + i, inR + i), off);
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z);
+            z = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
+            storeSidePair (y, outL + i, outR + i);
         }
 
-        fl.z = zl;
-        fr.z = zr;
+        alignas (16) float state[4];
+        _mm_store_ps (state, z);
+        fl.z = state[0];
+        fr.z = state[1];
         e.denormalOffsets[0].value = -offL;
         e.denormalOffsets[1].value = -offR;
     }
@@ -577,29 +584,28 @@ namespace
     template <int N>
     void shapeTone (PlateEngine& e, float* __restrict left, float* __restrict right) noexcept
     {
-        const float cl = e.toneLowCoefficient, ch = e.toneHighCoefficient;
-        const float kl = 1.0f - cl, kh = 1.0f - ch;
-        const float lowGain = e.toneLowGain, midGain = e.toneMidGain, highGain = e.toneHighGain;
-        float lowL = e.toneStates[0].y, lowR = e.toneStates[1].y;
-        float highL = e.toneStates[2].y, highR = e.toneStates[3].y;
+        const __m128 cl = _mm_set1_ps (e.toneLowCoefficient), ch = _mm_set1_ps (e.toneHighCoefficient);
+        const __m128 kl = _mm_set1_ps (1.0f - e.toneLowCoefficient), kh = _mm_set1_ps (1.0f - e.toneHighCoefficient);
+        const __m128 lowGain = _mm_set1_ps (e.toneLowGain), midGain = _mm_set1_ps (e.toneMidGain), highGain = _mm_set1_ps (e.toneHighGain);
+        __m128 low = sidePair (e.toneStates[0].y, e.toneStates[1].y);
+        __m128 high = sidePair (e.toneStates[2].y, e.toneStates[3].y);
 
         for (int i = 0; i < N; ++i)
         {
-            float l = left[i], r = right[i];
-            lowL = kl * lowL + cl * l;
-            lowR = kl * lowR + cl * r;
-            l = (l - lowL) * midGain + lowL * lowGain;
-            r = (r - lowR) * midGain + lowR * lowGain;
-            highL = kh * highL + ch * l;
-            highR = kh * highR + ch * r;
-            left[i] = (l - highL) * highGain + highL;
-            right[i] = (r - highR) * highGain + highR;
+            __m128 x = loadSidePair (left + i, right + i);
+            low = _mm_add_ps (_mm_mul_ps (kl, low), _mm_mul_ps (cl, x));
+            x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, low), midGain), _mm_mul_ps (low, lowGain));
+            high = _mm_add_ps (_mm_mul_ps (kh, high), _mm_mul_ps (ch, x));
+            storeSidePair (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, high), highGain), high), left + i, right + i);
         }
 
-        e.toneStates[0].y = lowL;
-        e.toneStates[1].y = lowR;
-        e.toneStates[2].y = highL;
-        e.toneStates[3].y = highR;
+        alignas (16) float state[2][4];
+        _mm_store_ps (state[0], low);
+        _mm_store_ps (state[1], high);
+        e.toneStates[0].y = state[0][0];
+        e.toneStates[1].y = state[0][1];
+        e.toneStates[2].y = state[1][0];
+        e.toneStates[3].y = state[1][1];
     }
 
     template <int H>
@@ -627,8 +633,7 @@ namespace
     template <int H>
     void finishWetBlock (PlateEngine& e, const float* __restrict left, const float* __restrict right) noexcept
     {
-        // Lane 0 carries the left side, lane 1 the right; the upper lanes idle at zero.
-        auto pair = [] (float l, float r) { return _mm_setr_ps (l, r, 0.0f, 0.0f); };
+        auto pair = sidePair;
         auto swapSides = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)); };
 
         FirstOrderFilter* const de = e.deEmphasis;
@@ -650,7 +655,7 @@ namespace
 
         for (int i = 0; i < H; ++i)
         {
-            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            const __m128 x = loadSidePair (left + i, right + i);
             const __m128 el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
             dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
 
@@ -667,8 +672,7 @@ namespace
             const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
             hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
 
-            _mm_store_ss (outL + i, o);
-            _mm_store_ss (outR + i, swapSides (o));
+            storeSidePair (o, outL + i, outR + i);
         }
 
         alignas (16) float state[4][4];
