@@ -121,6 +121,43 @@ void ModDelayLine::readBlock (float* dst, int n, int delay) const noexcept
     });
 }
 
+void ModDelayLine::exchangeBlock (float* x, int n, int delay, const float* add) noexcept
+{
+    float* const buf = data();
+    const int length = getLength();
+    const int readStart = (writeIndex + delay) & mask;
+
+    // The read range [delay − n + 1, delay] stays clear of the write range
+    // [−n + 1, 0] (mod length), and neither run wraps.
+    if (delay >= n && delay <= length - n && writeIndex >= n - 1 && readStart >= n - 1)
+    {
+        float* const writeTop = buf + writeIndex;
+        const float* const readTop = buf + readStart;
+        int s = 0;
+        for (; s + 4 <= n; s += 4)
+        {
+            const __m128 in = _mm_loadu_ps (x + s);
+            _mm_storeu_ps (writeTop - s - 3, reversed (in));
+            __m128 out = reversed (_mm_loadu_ps (readTop - s - 3));
+            if (add != nullptr)
+                out = _mm_add_ps (out, _mm_loadu_ps (add + s));
+            _mm_storeu_ps (x + s, out);
+        }
+        for (; s < n; ++s)
+        {
+            writeTop[-s] = x[s];
+            x[s] = add != nullptr ? readTop[-s] + add[s] : readTop[-s];
+        }
+        return;
+    }
+
+    writeBlock (x, n, 0);
+    readBlock (x, n, delay);
+    if (add != nullptr)
+        for (int s = 0; s < n; ++s)
+            x[s] += add[s];
+}
+
 void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept
 {
     constexpr int chunkLength = 128;

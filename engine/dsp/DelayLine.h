@@ -31,6 +31,10 @@ public:
     // of the block last written (dst may be that block's source buffer).
     void readBlock (float* dst, int n, int delay) const noexcept;
 
+    // writeBlock (x, n, 0), then readBlock (x, n, delay), then x[s] += add[s]
+    // when add is given; in one pass where the read cannot meet the write.
+    void exchangeBlock (float* x, int n, int delay, const float* add) noexcept;
+
     // Schroeder allpass y = −g·x + v, v = (x + g·y) delayed by delay − n once
     // the block has been advanced. src and dst must differ.
     void allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept;

@@ -235,16 +235,26 @@ namespace
         }
     }
 
+    template <int N>
+    void readModulatedHalf (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept;
+
     // Lines of the first half read at fixed taps, the second half modulated.
     template <int N>
     void readSegmentB (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
     {
         const int half = d.numLines / 2;
-        constexpr float rampStep = 1.0f / static_cast<float> (N);
 
         for (int k = 0; k < half; ++k)
             e.segmentB[k].readBlock (e.lineBuffers[k], N, d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k]);
 
+        readModulatedHalf<N> (e, d, mod);
+    }
+
+    template <int N>
+    void readModulatedHalf (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        const int half = d.numLines / 2;
+        constexpr float rampStep = 1.0f / static_cast<float> (N);
         static_assert (N % 4 == 0, "network blocks are whole vectors");
         for (int first = half; first + 4 <= d.numLines; first += 4)
         {
@@ -276,25 +286,25 @@ namespace
         if (d.twoSegments)
         {
             for (int k = 0; k < numLines; ++k)
-                e.segmentA[k].writeBlock (T[k], N, 0);
-
-            for (int k = 0; k < numLines; ++k)
             {
                 const int stage = d.injectionStage[k];
                 if (stage == 0)
-                    continue;   // this line bypasses segment A
-
-                e.segmentA[k].readBlock (T[k], N, e.segmentATap[k]);
-                addBlock<N> (T[k], diffusionOutputFor (e, k, stage));
+                    e.segmentA[k].writeBlock (T[k], N, 0);   // this line bypasses segment A
+                else
+                    e.segmentA[k].exchangeBlock (T[k], N, e.segmentATap[k], diffusionOutputFor (e, k, stage));
             }
 
             runDecayFilter<N> (e, numLines);
             takeOutputTaps<N> (e, d);
 
-            for (int k = 0; k < numLines; ++k)
+            // The fixed taps of the first half read as they write.
+            const int half = numLines / 2;
+            for (int k = 0; k < half; ++k)
+                e.segmentB[k].exchangeBlock (T[k], N, e.segmentBTap[k], nullptr);
+            for (int k = half; k < numLines; ++k)
                 e.segmentB[k].writeBlock (T[k], N, 0);
 
-            readSegmentB<N> (e, d, mod);
+            readModulatedHalf<N> (e, d, mod);
         }
         else
         {
