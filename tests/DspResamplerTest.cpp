@@ -286,3 +286,42 @@ TEST (DspResampler, BlocksMatchSectionBySectionFiltering)
         }
     }
 }
+
+// Both sides at once must give what each side gives on its own, block after block.
+TEST (DspResampler, PairedSidesMatchOneSideAtATime)
+{
+    HalfBandResampler singleL, singleR, pairL, pairR;
+    std::vector<float> inL (128), inR (128), expectL (128), expectR (128), outL (128), outR (128);
+    unsigned seed = 5;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (seed)) * 4.656613e-10f; };
+
+    for (int block = 0; block < 6; ++block)
+    {
+        for (size_t i = 0; i < 128; ++i)
+        {
+            inL[i] = next();
+            inR[i] = next();
+        }
+
+        const bool down = block % 2 == 0;
+        if (down)
+        {
+            singleL.decimateBlock (inL.data(), expectL.data(), 128, 64);
+            singleR.decimateBlock (inR.data(), expectR.data(), 128, 64);
+            HalfBandResampler::decimatePair (pairL, pairR, inL.data(), inR.data(), outL.data(), outR.data(), 128, 64);
+        }
+        else
+        {
+            singleL.interpolateBlock (inL.data(), expectL.data(), 128, 64);
+            singleR.interpolateBlock (inR.data(), expectR.data(), 128, 64);
+            HalfBandResampler::interpolatePair (pairL, pairR, inL.data(), inR.data(), outL.data(), outR.data(), 128, 64);
+        }
+
+        const size_t produced = down ? 64 : 128;
+        for (size_t i = 0; i < produced; ++i)
+        {
+            ASSERT_EQ (outL[i], expectL[i]) << "block " << block << " sample " << i;
+            ASSERT_EQ (outR[i], expectR[i]) << "block " << block << " sample " << i;
+        }
+    }
+}

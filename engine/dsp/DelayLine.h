@@ -31,6 +31,10 @@ public:
     // of the block last written (dst may be that block's source buffer).
     void readBlock (float* dst, int n, int delay) const noexcept;
 
+    // writeBlock (x, n, 0), then readBlock (x, n, delay), then x[s] += add[s]
+    // when add is given; in one pass where the read cannot meet the write.
+    void exchangeBlock (float* x, int n, int delay, const float* add) noexcept;
+
     // Schroeder allpass y = −g·x + v, v = (x + g·y) delayed by delay − n once
     // the block has been advanced. src and dst must differ.
     void allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept;
@@ -39,6 +43,12 @@ public:
     // target to this one: inc = (target − last)·rampStep per sample.
     void readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept;
 
+    // Four modulated reads side by side, one line per vector lane, each giving
+    // exactly what readModulatedBlock gives (the recursions overlap instead of
+    // running one after another). n must be a multiple of four.
+    static void readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
+                                     const float (&targetDelays)[4], float rampStep) noexcept;
+
     // writeIndex = (writeIndex − n) AND mask.
     void advance (int n) noexcept { writeIndex = (writeIndex - n) & mask; }
 
@@ -46,14 +56,18 @@ public:
     int getWriteIndex() const noexcept { return writeIndex; }
     float getLastDelay() const noexcept { return lastDelay; }
     float getLastOutput() const noexcept { return lastOutput; }
-    const float* getBuffer() const noexcept { return buffer.get(); }
+    const float* getBuffer() const noexcept { return data(); }
 
     // Interpolation coefficient for a fraction of i/256: (1 − f)/(1 + f),
     // capped at 0.99 (so a whole-sample delay still interpolates slightly).
     static const float* coefficientTable() noexcept;
 
 private:
+    float* data() noexcept { return buffer.get() + stagger; }
+    const float* data() const noexcept { return buffer.get() + stagger; }
+
     AlignedBuffer buffer;
+    int stagger = 0;   // floats before the first sample of the line (a multiple of 16)
     int writeIndex = 0;
     int mask = defaultLength - 1;
     float lastDelay = 100.0f;

@@ -16,7 +16,7 @@ namespace
     {
         __m128 a, d, s, y;
 
-        explicit BranchLanes (const HalfBandResampler::Section* sections) noexcept
+        void load (const HalfBandResampler::Section* sections) noexcept
         {
             a = _mm_setr_ps (sections[0].a, sections[1].a, sections[2].a, sections[3].a);
             d = _mm_setr_ps (sections[0].d, sections[1].d, sections[2].d, sections[3].d);
@@ -66,41 +66,42 @@ namespace
         return _mm_castsi128_ps (ok);
     }
 
-    // Runs branch A in place over blockA and branch B over blockB, n samples
-    // each; the two wavefronts are interleaved so their latencies overlap.
-    void runBranchPair (HalfBandResampler::Section* sectionsA, float* blockA,
-                        HalfBandResampler::Section* sectionsB, float* blockB, int n) noexcept
+    // Runs branch sections[m] in place over blocks[m], n samples each; the M
+    // wavefronts are interleaved so their latencies overlap.
+    template <int M>
+    void runBranches (HalfBandResampler::Section* const (&sections)[M], float* const (&blocks)[M], int n) noexcept
     {
-        BranchLanes laneA (sectionsA), laneB (sectionsB);
+        BranchLanes lanes[M];
+        for (int m = 0; m < M; ++m)
+            lanes[m].load (sections[m]);
         const int steps = n + 3;
 
         for (int t = 0; t < steps; ++t)
         {
-            const float inA = t < n ? blockA[t] : 0.0f;
-            const float inB = t < n ? blockB[t] : 0.0f;
-            float outA, outB;
+            float out[M];
 
             if (t >= 3 && t < n)
             {
-                outA = laneA.step (inA);
-                outB = laneB.step (inB);
+#pragma GCC unroll 4
+                for (int m = 0; m < M; ++m)
+                    out[m] = lanes[m].step (blocks[m][t]);
             }
             else
             {
                 const __m128 valid = validLanes (t, n);
-                outA = laneA.maskedStep (inA, valid);
-                outB = laneB.maskedStep (inB, valid);
+#pragma GCC unroll 4
+                for (int m = 0; m < M; ++m)
+                    out[m] = lanes[m].maskedStep (t < n ? blocks[m][t] : 0.0f, valid);
             }
 
             if (t >= 3)
-            {
-                blockA[t - 3] = outA;
-                blockB[t - 3] = outB;
-            }
+#pragma GCC unroll 4
+                for (int m = 0; m < M; ++m)
+                    blocks[m][t - 3] = out[m];
         }
 
-        laneA.store (sectionsA);
-        laneB.store (sectionsB);
+        for (int m = 0; m < M; ++m)
+            lanes[m].store (sections[m]);
     }
 }
 
@@ -150,42 +151,86 @@ void HalfBandResampler::allpassSectionBlock (Section& section, const float* src,
     section.d = -d;
 }
 
+void HalfBandResampler::splitForDecimation (const float* x, int count) noexcept
+{
+    float* even = evenWork.get();
+    float* odd = oddWork.get(); // odd[i] = x[2i − 1]; odd[count] becomes the carried sample
+
+    odd[0] = carried;
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 lo = _mm_loadu_ps (x + 2 * i);
+        const __m128 hi = _mm_loadu_ps (x + 2 * i + 4);
+        _mm_store_ps (even + i, _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (odd + i + 1, _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    for (; i < count; ++i)
+    {
+        even[i] = x[2 * i];
+        odd[i + 1] = x[2 * i + 1];
+    }
+    carried = odd[count];
+}
+
+void HalfBandResampler::sumDecimation (float* out, int count) const noexcept
+{
+    const float* even = evenWork.get();
+    const float* odd = oddWork.get();
+    const __m128 half = _mm_set1_ps (0.5f);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps (out + i, _mm_mul_ps (half, _mm_add_ps (_mm_load_ps (even + i), _mm_loadu_ps (odd + i))));
+    for (; i < count; ++i)
+        out[i] = 0.5f * (even[i] + odd[i]);
+}
+
 void HalfBandResampler::decimateBlock (const float* src, float* dst, int nIn, int nOut) noexcept
 {
     nOut = std::min (nOut, nIn / 2);
-    const __m128 half = _mm_set1_ps (0.5f);
 
     for (int done = 0; done < nOut; done += workLength)
     {
         const int count = std::min (workLength, nOut - done);
-        const float* x = src + 2 * done;
-        float* even = evenWork.get();
-        float* odd = oddWork.get(); // odd[i] = x[2i − 1]; odd[count] becomes the carried sample
+        splitForDecimation (src + 2 * done, count);
+        runBranches<2> ({ branchA, branchB }, { evenWork.get(), oddWork.get() }, count);
+        sumDecimation (dst + done, count);
+    }
+}
 
-        odd[0] = carried;
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-        {
-            const __m128 lo = _mm_loadu_ps (x + 2 * i);
-            const __m128 hi = _mm_loadu_ps (x + 2 * i + 4);
-            _mm_store_ps (even + i, _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0)));
-            _mm_storeu_ps (odd + i + 1, _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1)));
-        }
-        for (; i < count; ++i)
-        {
-            even[i] = x[2 * i];
-            odd[i + 1] = x[2 * i + 1];
-        }
-        carried = odd[count];
+void HalfBandResampler::decimatePair (HalfBandResampler& left, HalfBandResampler& right,
+                                      const float* srcL, const float* srcR, float* dstL, float* dstR,
+                                      int nIn, int nOut) noexcept
+{
+    nOut = std::min (nOut, nIn / 2);
 
-        runBranchPair (branchA, even, branchB, odd, count);
+    for (int done = 0; done < nOut; done += workLength)
+    {
+        const int count = std::min (workLength, nOut - done);
+        left.splitForDecimation (srcL + 2 * done, count);
+        right.splitForDecimation (srcR + 2 * done, count);
+        runBranches<4> ({ left.branchA, left.branchB, right.branchA, right.branchB },
+                        { left.evenWork.get(), left.oddWork.get(), right.evenWork.get(), right.oddWork.get() }, count);
+        left.sumDecimation (dstL + done, count);
+        right.sumDecimation (dstR + done, count);
+    }
+}
 
-        float* out = dst + done;
-        i = 0;
-        for (; i + 4 <= count; i += 4)
-            _mm_storeu_ps (out + i, _mm_mul_ps (half, _mm_add_ps (_mm_load_ps (even + i), _mm_loadu_ps (odd + i))));
-        for (; i < count; ++i)
-            out[i] = 0.5f * (even[i] + odd[i]);
+void HalfBandResampler::interleaveInterpolation (float* out, int count) const noexcept
+{
+    const float* a = branchAWork.get();
+    const float* b = branchBWork.get();
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 va = _mm_load_ps (a + i), vb = _mm_load_ps (b + i);
+        _mm_storeu_ps (out + 2 * i, _mm_unpacklo_ps (va, vb));
+        _mm_storeu_ps (out + 2 * i + 4, _mm_unpackhi_ps (va, vb));
+    }
+    for (; i < count; ++i)
+    {
+        out[2 * i] = a[i];
+        out[2 * i + 1] = b[i];
     }
 }
 
@@ -196,28 +241,35 @@ void HalfBandResampler::interpolateBlock (const float* src, float* dst, int nOut
     for (int done = 0; done < nIn; done += workLength)
     {
         const int count = std::min (workLength, nIn - done);
-        float* a = branchAWork.get();
-        float* b = branchBWork.get();
-
-        std::copy (src + done, src + done + count, a);
-        std::copy (src + done, src + done + count, b);
-        runBranchPair (branchA, a, branchB, b, count);
-
-        float* out = dst + 2 * done;
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-        {
-            const __m128 va = _mm_load_ps (a + i), vb = _mm_load_ps (b + i);
-            _mm_storeu_ps (out + 2 * i, _mm_unpacklo_ps (va, vb));
-            _mm_storeu_ps (out + 2 * i + 4, _mm_unpackhi_ps (va, vb));
-        }
-        for (; i < count; ++i)
-        {
-            out[2 * i] = a[i];
-            out[2 * i + 1] = b[i];
-        }
+        std::copy (src + done, src + done + count, branchAWork.get());
+        std::copy (src + done, src + done + count, branchBWork.get());
+        runBranches<2> ({ branchA, branchB }, { branchAWork.get(), branchBWork.get() }, count);
+        interleaveInterpolation (dst + 2 * done, count);
     }
 
     // The zero-stuffed odd branch always ends on a zero.
     carried = 0.0f;
+}
+
+void HalfBandResampler::interpolatePair (HalfBandResampler& left, HalfBandResampler& right,
+                                         const float* srcL, const float* srcR, float* dstL, float* dstR,
+                                         int nOut, int nIn) noexcept
+{
+    nIn = std::min (nIn, nOut / 2);
+
+    for (int done = 0; done < nIn; done += workLength)
+    {
+        const int count = std::min (workLength, nIn - done);
+        std::copy (srcL + done, srcL + done + count, left.branchAWork.get());
+        std::copy (srcL + done, srcL + done + count, left.branchBWork.get());
+        std::copy (srcR + done, srcR + done + count, right.branchAWork.get());
+        std::copy (srcR + done, srcR + done + count, right.branchBWork.get());
+        runBranches<4> ({ left.branchA, left.branchB, right.branchA, right.branchB },
+                        { left.branchAWork.get(), left.branchBWork.get(), right.branchAWork.get(), right.branchBWork.get() }, count);
+        left.interleaveInterpolation (dstL + 2 * done, count);
+        right.interleaveInterpolation (dstR + 2 * done, count);
+    }
+
+    left.carried = 0.0f;
+    right.carried = 0.0f;
 }

@@ -34,6 +34,13 @@ public:
     // nIn samples in, nOut = 2·nIn out.
     void interpolateBlock (const float* src, float* dst, int nOut, int nIn) noexcept;
 
+    // Both sides at once (their recursions overlap); each gives exactly what
+    // its own decimateBlock / interpolateBlock gives. The two must differ.
+    static void decimatePair (HalfBandResampler& left, HalfBandResampler& right,
+                              const float* srcL, const float* srcR, float* dstL, float* dstR, int nIn, int nOut) noexcept;
+    static void interpolatePair (HalfBandResampler& left, HalfBandResampler& right,
+                                 const float* srcL, const float* srcR, float* dstL, float* dstR, int nOut, int nIn) noexcept;
+
     void setCoefficients() noexcept;
 
     // Clears the section states, the carried sample and the work buffers;
@@ -46,6 +53,10 @@ public:
     float carried = 0.0f;
 
 private:
+    void splitForDecimation (const float* x, int count) noexcept;
+    void sumDecimation (float* out, int count) const noexcept;
+    void interleaveInterpolation (float* out, int count) const noexcept;
+
     AlignedBuffer evenWork { workLength };
     AlignedBuffer oddWork { workLength + 4 }; // holds the carried sample after the block
     AlignedBuffer branchAWork { workLength };

@@ -82,6 +82,15 @@ namespace
         }
     }
 
+    // Lane 0 carries the left side, lane 1 the right; the upper lanes idle at zero.
+    inline __m128 sidePair (float l, float r) noexcept { return _mm_setr_ps (l, r, 0.0f, 0.0f); }
+    inline __m128 loadSidePair (const float* l, const float* r) noexcept { return _mm_unpacklo_ps (_mm_load_ss (l), _mm_load_ss (r)); }
+    inline void storeSidePair (__m128 v, float* l, float* r) noexcept
+    {
+        _mm_store_ss (l, v);
+        _mm_store_ss (r, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)));
+    }
+
     // Denormal offset then pre-emphasis, both channels in one pass (two
     // independent recursions side by side). The offsets change sign after the block.
     template <int H>
@@ -92,24 +101,22 @@ namespace
         FirstOrderFilter& fl = e.preEmphasis[0];
         FirstOrderFilter& fr = e.preEmphasis[1];
         const float offL = e.denormalOffsets[0].value, offR = e.denormalOffsets[1].value;
-        const float a1l = fl.a1, b0l = fl.b0, b1l = fl.b1;
-        const float a1r = fr.a1, b0r = fr.b0, b1r = fr.b1;
-        float zl = fl.z, zr = fr.z;
+        const __m128 off = sidePair (offL, offR);
+        const __m128 a1 = sidePair (fl.a1, fr.a1), b0 = sidePair (fl.b0, fr.b0), b1 = sidePair (fl.b1, fr.b1);
+        __m128 z = sidePair (fl.z, fr.z);
 
         for (int i = 0; i < H; ++i)
         {
-            const float xl = inL[i] + offL;
-            const float xr = inR[i] + offR;
-            const float yl = b0l * xl + zl;
-            const float yr = b0r * xr + zr;
-            zl = b1l * xl - a1l * yl;
-            zr = b1r * xr - a1r * yr;
-            outL[i] = yl;
-            outR[i] = yr;
+            const __m128 x = _mm_add_ps (loadSidePair (inL + i, inR + i), off);
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z);
+            z = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
+            storeSidePair (y, outL + i, outR + i);
         }
 
-        fl.z = zl;
-        fr.z = zr;
+        alignas (16) float state[4];
+        _mm_store_ps (state, z);
+        fl.z = state[0];
+        fr.z = state[1];
         e.denormalOffsets[0].value = -offL;
         e.denormalOffsets[1].value = -offR;
     }
@@ -143,81 +150,123 @@ namespace
     // each stage fed by the one before. Four lines run at once, one per vector
     // lane: each group of four samples is transposed so that a register holds
     // the same sample of the four lines, and the recursions advance together.
+    // Two such groups share the loop so that their recursions overlap.
     template <int N>
     void runDecayFilter (PlateEngine& e, int numLines) noexcept
     {
         static_assert (N % 4 == 0, "network blocks are whole vectors");
+        constexpr int G = 2;
         const __m128 c1 = _mm_set1_ps (e.crossoverLow), k1 = _mm_set1_ps (1.0f - e.crossoverLow);
         const __m128 c2 = _mm_set1_ps (e.crossoverMid), k2 = _mm_set1_ps (1.0f - e.crossoverMid);
         const __m128 c3 = _mm_set1_ps (e.crossoverHigh), k3 = _mm_set1_ps (1.0f - e.crossoverHigh);
+        auto& s1 = e.crossoverStates[0];
+        auto& s2 = e.crossoverStates[1];
+        auto& s3 = e.crossoverStates[2];
 
-        for (int first = 0; first + 4 <= numLines; first += 4)
+        for (int first = 0; first + 4 * G <= numLines; first += 4 * G)
         {
-            float* x0 = e.lineBuffers[first];
-            float* x1 = e.lineBuffers[first + 1];
-            float* x2 = e.lineBuffers[first + 2];
-            float* x3 = e.lineBuffers[first + 3];
-            const __m128 mid = _mm_loadu_ps (e.decayMidGain + first);
-            const __m128 low = _mm_loadu_ps (e.decayLowGain + first);
-            const __m128 upper = _mm_loadu_ps (e.decayUpperRatio + first);
-            const __m128 top = _mm_loadu_ps (e.decayTopRatio + first);
+            float* x[G][4];
+            __m128 mid[G], low[G], upper[G], top[G], y1[G], y2[G], y3[G];
 
-            auto& s1 = e.crossoverStates[0];
-            auto& s2 = e.crossoverStates[1];
-            auto& s3 = e.crossoverStates[2];
-            __m128 y1 = _mm_setr_ps (s1[first].y, s1[first + 1].y, s1[first + 2].y, s1[first + 3].y);
-            __m128 y2 = _mm_setr_ps (s2[first].y, s2[first + 1].y, s2[first + 2].y, s2[first + 3].y);
-            __m128 y3 = _mm_setr_ps (s3[first].y, s3[first + 1].y, s3[first + 2].y, s3[first + 3].y);
+            for (int g = 0; g < G; ++g)
+            {
+                const int f = first + 4 * g;
+                for (int l = 0; l < 4; ++l)
+                    x[g][l] = e.lineBuffers[f + l];
+                mid[g] = _mm_loadu_ps (e.decayMidGain + f);
+                low[g] = _mm_loadu_ps (e.decayLowGain + f);
+                upper[g] = _mm_loadu_ps (e.decayUpperRatio + f);
+                top[g] = _mm_loadu_ps (e.decayTopRatio + f);
+                y1[g] = _mm_setr_ps (s1[f].y, s1[f + 1].y, s1[f + 2].y, s1[f + 3].y);
+                y2[g] = _mm_setr_ps (s2[f].y, s2[f + 1].y, s2[f + 2].y, s2[f + 3].y);
+                y3[g] = _mm_setr_ps (s3[f].y, s3[f + 1].y, s3[f + 2].y, s3[f + 3].y);
+            }
 
             for (int i = 0; i < N; i += 4)
             {
-                __m128 v[4] { _mm_load_ps (x0 + i), _mm_load_ps (x1 + i), _mm_load_ps (x2 + i), _mm_load_ps (x3 + i) };
-                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
-
-                for (auto& x : v)
+                __m128 v[G][4];
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
                 {
-                    y1 = _mm_add_ps (_mm_mul_ps (k1, y1), _mm_mul_ps (c1, x));
-                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y1), mid), _mm_mul_ps (y1, low));
-                    y2 = _mm_add_ps (_mm_mul_ps (k2, y2), _mm_mul_ps (c2, x));
-                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y2), upper), y2);
-                    y3 = _mm_add_ps (_mm_mul_ps (k3, y3), _mm_mul_ps (c3, x));
-                    x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, y3), top), y3);
+                    for (int l = 0; l < 4; ++l)
+                        v[g][l] = _mm_load_ps (x[g][l] + i);
+                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
                 }
 
-                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
-                _mm_store_ps (x0 + i, v[0]);
-                _mm_store_ps (x1 + i, v[1]);
-                _mm_store_ps (x2 + i, v[2]);
-                _mm_store_ps (x3 + i, v[3]);
+#pragma GCC unroll 4
+                for (int t = 0; t < 4; ++t)
+                {
+#pragma GCC unroll 2
+                    for (int g = 0; g < G; ++g)
+                    {
+                        __m128 a = v[g][t];
+                        y1[g] = _mm_add_ps (_mm_mul_ps (k1, y1[g]), _mm_mul_ps (c1, a));
+                        a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y1[g]), mid[g]), _mm_mul_ps (y1[g], low[g]));
+                        y2[g] = _mm_add_ps (_mm_mul_ps (k2, y2[g]), _mm_mul_ps (c2, a));
+                        a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y2[g]), upper[g]), y2[g]);
+                        y3[g] = _mm_add_ps (_mm_mul_ps (k3, y3[g]), _mm_mul_ps (c3, a));
+                        v[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y3[g]), top[g]), y3[g]);
+                    }
+                }
+
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
+                {
+                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
+                    for (int l = 0; l < 4; ++l)
+                        _mm_store_ps (x[g][l] + i, v[g][l]);
+                }
             }
 
-            alignas (16) float out[3][4];
-            _mm_store_ps (out[0], y1);
-            _mm_store_ps (out[1], y2);
-            _mm_store_ps (out[2], y3);
-            for (int l = 0; l < 4; ++l)
+            for (int g = 0; g < G; ++g)
             {
-                s1[first + l].y = out[0][l];
-                s2[first + l].y = out[1][l];
-                s3[first + l].y = out[2][l];
+                alignas (16) float out[3][4];
+                _mm_store_ps (out[0], y1[g]);
+                _mm_store_ps (out[1], y2[g]);
+                _mm_store_ps (out[2], y3[g]);
+                for (int l = 0; l < 4; ++l)
+                {
+                    const int k = first + 4 * g + l;
+                    s1[k].y = out[0][l];
+                    s2[k].y = out[1][l];
+                    s3[k].y = out[2][l];
+                }
             }
         }
     }
+
+    template <int N>
+    void readModulatedHalf (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept;
 
     // Lines of the first half read at fixed taps, the second half modulated.
     template <int N>
     void readSegmentB (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
     {
         const int half = d.numLines / 2;
-        constexpr float rampStep = 1.0f / static_cast<float> (N);
 
         for (int k = 0; k < half; ++k)
             e.segmentB[k].readBlock (e.lineBuffers[k], N, d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k]);
 
-        for (int k = half; k < d.numLines; ++k)
+        readModulatedHalf<N> (e, d, mod);
+    }
+
+    template <int N>
+    void readModulatedHalf (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        const int half = d.numLines / 2;
+        constexpr float rampStep = 1.0f / static_cast<float> (N);
+        static_assert (N % 4 == 0, "network blocks are whole vectors");
+        for (int first = half; first + 4 <= d.numLines; first += 4)
         {
-            const float base = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
-            e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, base + mod[k - half], rampStep);
+            ModDelayLine* const lines[4] { &e.segmentB[first], &e.segmentB[first + 1], &e.segmentB[first + 2], &e.segmentB[first + 3] };
+            float* const dst[4] { e.lineBuffers[first], e.lineBuffers[first + 1], e.lineBuffers[first + 2], e.lineBuffers[first + 3] };
+            float targets[4];
+            for (int l = 0; l < 4; ++l)
+            {
+                const int k = first + l;
+                targets[l] = (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
+            }
+            ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
         }
     }
 
@@ -237,25 +286,25 @@ namespace
         if (d.twoSegments)
         {
             for (int k = 0; k < numLines; ++k)
-                e.segmentA[k].writeBlock (T[k], N, 0);
-
-            for (int k = 0; k < numLines; ++k)
             {
                 const int stage = d.injectionStage[k];
                 if (stage == 0)
-                    continue;   // this line bypasses segment A
-
-                e.segmentA[k].readBlock (T[k], N, e.segmentATap[k]);
-                addBlock<N> (T[k], diffusionOutputFor (e, k, stage));
+                    e.segmentA[k].writeBlock (T[k], N, 0);   // this line bypasses segment A
+                else
+                    e.segmentA[k].exchangeBlock (T[k], N, e.segmentATap[k], diffusionOutputFor (e, k, stage));
             }
 
             runDecayFilter<N> (e, numLines);
             takeOutputTaps<N> (e, d);
 
-            for (int k = 0; k < numLines; ++k)
+            // The fixed taps of the first half read as they write.
+            const int half = numLines / 2;
+            for (int k = 0; k < half; ++k)
+                e.segmentB[k].exchangeBlock (T[k], N, e.segmentBTap[k], nullptr);
+            for (int k = half; k < numLines; ++k)
                 e.segmentB[k].writeBlock (T[k], N, 0);
 
-            readSegmentB<N> (e, d, mod);
+            readModulatedHalf<N> (e, d, mod);
         }
         else
         {
@@ -284,9 +333,10 @@ namespace
     }
 
     // (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
-    template <std::size_t L>
-    inline void butterflies (__m128 (&v)[L], int distance) noexcept
+    template <int distance, std::size_t L>
+    inline void butterflies (__m128 (&v)[L]) noexcept
     {
+#pragma GCC unroll 32
         for (int k = 0; k < static_cast<int> (L); ++k)
         {
             if ((k & distance) != 0)
@@ -300,8 +350,8 @@ namespace
 
     // Scale, butterflies and the pair swap, four samples of every line at a time
     // held in registers.
-    template <int N, std::size_t L>
-    void mixLines (PlateEngine& e, PairStep pairStep) noexcept
+    template <int N, std::size_t L, bool swapPairs>
+    void mixLines (PlateEngine& e) noexcept
     {
         const __m128 scale = _mm_set1_ps (e.feedbackScale);
         float* lines[L];
@@ -311,22 +361,25 @@ namespace
         for (int i = 0; i < N; i += 4)
         {
             __m128 v[L];
+#pragma GCC unroll 32
             for (std::size_t k = 0; k < L; ++k)
                 v[k] = _mm_mul_ps (_mm_load_ps (lines[k] + i), scale);
 
             if constexpr (L == 16)
             {
-                butterflies (v, 8);
-                butterflies (v, 4);
-                butterflies (v, 2);
+                butterflies<8> (v);
+                butterflies<4> (v);
+                butterflies<2> (v);
             }
             else
             {
-                for (int distance = 2; distance < static_cast<int> (L); distance *= 2)
-                    butterflies (v, distance);
+                butterflies<2> (v);
+                butterflies<4> (v);
+                butterflies<8> (v);
+                butterflies<16> (v);
             }
 
-            const bool swapPairs = pairStep == PairStep::swap;
+#pragma GCC unroll 32
             for (std::size_t k = 0; k < L; k += 2)
             {
                 _mm_store_ps (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
@@ -338,10 +391,11 @@ namespace
     template <int N>
     void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
+        const bool swap = d.pairStep == PairStep::swap;
         if (d.numLines == 16)
-            mixLines<N, 16> (e, d.pairStep);
+            swap ? mixLines<N, 16, true> (e) : mixLines<N, 16, false> (e);
         else
-            mixLines<N, 32> (e, d.pairStep);
+            swap ? mixLines<N, 32, true> (e) : mixLines<N, 32, false> (e);
     }
 
     // Lanes of a wavefront vector that hold a sample of the block when the
@@ -376,25 +430,23 @@ namespace
             return laneMasks64.masks;
     }
 
-    // A chain of first-order allpasses run as a skewed wavefront: vector k holds
-    // stages 4k..4k+3, and at step t lane l of vector k works on sample
-    // t − 4k − l, taking the sample that the lane below finished one step
-    // earlier. Every stage sees exactly its own input sequence, so the result
-    // equals running the stages one after another; a lane outside its block
-    // keeps its state (mask).
-    struct AllpassWavefront
+    // A chain of first-order allpasses run as skewed wavefronts over tiles of
+    // up to 4·V stages: within a tile, vector k holds stages 4k..4k+3, and at
+    // step t lane l of vector k works on sample t − 4k − l, taking the sample
+    // that the lane below finished one step earlier. Every stage sees exactly
+    // its own input sequence, so the result equals running the stages one
+    // after another; a lane outside its block keeps its state (mask). A tile
+    // writes its output back in place, 4·V − 1 samples behind its input, and
+    // the next tile reads it from there. Tiles hold coefficients and states
+    // in registers.
+    template <int V>
+    struct AllpassTile
     {
-        static constexpr int maxVectors = 8;   // up to 32 stages
+        __m128 a1[V], b0[V], b1[V], z[V], y[V];
 
-        __m128 a1[maxVectors], b0[maxVectors], b1[maxVectors], z[maxVectors], y[maxVectors];
-        int vectors = 0;
-
-        void load (const FirstOrderFilter* f, int stages) noexcept
+        AllpassTile (const FirstOrderFilter* f, int stages) noexcept
         {
-            stages = std::clamp (stages, 0, 4 * maxVectors);
-            vectors = (stages + 3) / 4;
-
-            for (int k = 0; k < vectors; ++k)
+            for (int k = 0; k < V; ++k)
             {
                 alignas (16) float ca[4], cb0[4], cb1[4], cz[4];
                 for (int l = 0; l < 4; ++l)
@@ -416,8 +468,7 @@ namespace
 
         void store (FirstOrderFilter* f, int stages) const noexcept
         {
-            stages = std::clamp (stages, 0, 4 * maxVectors);
-            for (int k = 0; k < vectors; ++k)
+            for (int k = 0; k < V; ++k)
             {
                 alignas (16) float cz[4];
                 _mm_store_ps (cz, z[k]);
@@ -426,104 +477,145 @@ namespace
             }
         }
 
-        // One step for vector k: `in` carries lane 0's new sample.
-        inline __m128 step (int k, __m128 in, __m128 active) noexcept
+        // Lane 0 of vector k's next input: the top lane of vector k − 1, or the new sample.
+        inline __m128 input (int k, const float* next) const noexcept
+        {
+            if (k == 0)
+            {
+                const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y[0]), 4));
+                return _mm_move_ss (shifted, _mm_load_ss (next));
+            }
+            const __m128 t = _mm_shuffle_ps (y[k - 1], y[k], _MM_SHUFFLE (0, 0, 3, 3));   // lower3, lower3, own0, own0
+            return _mm_shuffle_ps (t, y[k], _MM_SHUFFLE (2, 1, 2, 0));                     // lower3, own0, own1, own2
+        }
+
+        inline void fullStep (int k, __m128 in) noexcept
+        {
+            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
+            z[k] = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+            y[k] = out;
+        }
+
+        inline void maskedStep (int k, __m128 in, __m128 active) noexcept
         {
             const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
             const __m128 zNew = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
             z[k] = _mm_or_ps (_mm_and_ps (active, zNew), _mm_andnot_ps (active, z[k]));
-            return out;
+            y[k] = out;
         }
 
-        // Lane l + 1 takes what lane l produced; lane 0 takes `next`.
-        static inline __m128 shiftIn (__m128 previous, float next) noexcept
+        // Step t of the ramps at either end of the block: each vector at its own step u.
+        template <int N>
+        inline void edgeStep (int t, const float* next, const __m128* masks) noexcept
         {
-            const __m128 shifted = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (previous), 4));
-            return _mm_move_ss (shifted, _mm_set_ss (next));
+#pragma GCC unroll 4
+            for (int k = V - 1; k >= 0; --k)
+            {
+                const int u = t - 4 * k;
+                if (u >= 0 && u < N + 3)
+                    maskedStep (k, input (k, next), masks[u]);
+            }
         }
 
-        static inline float topLane (__m128 v) noexcept
+        inline void storeTopLane (float* dst) const noexcept
         {
-            return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
+            _mm_store_ss (dst, _mm_shuffle_ps (y[V - 1], y[V - 1], _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+
+        // Runs the tile over x in place.
+        template <int N>
+        void run (float* x, const __m128* masks) noexcept
+        {
+            constexpr int lag = 4 * V - 1;
+            static_assert (N >= lag, "a block spans a tile's ramp");
+            const float zero = 0.0f;
+
+            int t = 0;
+            for (; t < lag; ++t)
+            {
+                edgeStep<N> (t, x + t, masks);
+                // The first output appears at step lag.
+            }
+            for (; t < N; ++t)
+            {
+#pragma GCC unroll 4
+                for (int k = V - 1; k >= 0; --k)
+                    fullStep (k, input (k, x + t));
+                storeTopLane (x + t - lag);
+            }
+            for (; t < N + lag; ++t)
+            {
+                edgeStep<N> (t, &zero, masks);
+                storeTopLane (x + t - lag);
+            }
         }
     };
 
-    // Both dispersion chains in one wavefront loop, so their recursions overlap.
+    // Runs `stages` allpasses of f over x in place, in tiles of up to twelve stages.
+    template <int N>
+    void runAllpassChain (FirstOrderFilter* f, int stages, float* x, const __m128* masks) noexcept
+    {
+        constexpr int tileStages = 12;
+        for (int first = 0; first < stages; first += tileStages)
+        {
+            const int count = std::min (tileStages, stages - first);
+            FirstOrderFilter* tileFilters = f + first;
+
+            if (count > 8)
+            {
+                AllpassTile<3> tile (tileFilters, count);
+                tile.template run<N> (x, masks);
+                tile.store (tileFilters, count);
+            }
+            else if (count > 4)
+            {
+                AllpassTile<2> tile (tileFilters, count);
+                tile.template run<N> (x, masks);
+                tile.store (tileFilters, count);
+            }
+            else
+            {
+                AllpassTile<1> tile (tileFilters, count);
+                tile.template run<N> (x, masks);
+                tile.store (tileFilters, count);
+            }
+        }
+    }
+
     template <int N>
     void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
     {
-        AllpassWavefront left, right;
-        left.load (e.dispersionFilters, stages0);
-        right.load (e.dispersionFilters + 256, stages1);
-
         const __m128* masks = laneMasks<N>();
-        const int vectors = std::max (left.vectors, right.vectors);
-        const int steps = N + 4 * vectors - 1;
-
-        // Each chain's output of sample s appears at step s + 4·vectors − 1; it
-        // is written back in place once the chain's first stage has read it.
-        for (int t = 0; t < steps; ++t)
-        {
-            // Highest vector first: each takes the top lane its lower neighbour
-            // produced in the previous step.
-            for (int k = vectors - 1; k >= 0; --k)
-            {
-                const int u = t - 4 * k;
-                if (u < 0 || u >= N + 3)
-                    continue;
-
-                if (k < left.vectors)
-                {
-                    const float next = k == 0 ? (t < N ? x0[t] : 0.0f) : AllpassWavefront::topLane (left.y[k - 1]);
-                    left.y[k] = left.step (k, AllpassWavefront::shiftIn (left.y[k], next), masks[u]);
-                }
-                if (k < right.vectors)
-                {
-                    const float next = k == 0 ? (t < N ? x1[t] : 0.0f) : AllpassWavefront::topLane (right.y[k - 1]);
-                    right.y[k] = right.step (k, AllpassWavefront::shiftIn (right.y[k], next), masks[u]);
-                }
-            }
-
-            const int outLeft = t - (4 * left.vectors - 1);
-            if (left.vectors > 0 && outLeft >= 0 && outLeft < N)
-                x0[outLeft] = AllpassWavefront::topLane (left.y[left.vectors - 1]);
-
-            const int outRight = t - (4 * right.vectors - 1);
-            if (right.vectors > 0 && outRight >= 0 && outRight < N)
-                x1[outRight] = AllpassWavefront::topLane (right.y[right.vectors - 1]);
-        }
-
-        left.store (e.dispersionFilters, stages0);
-        right.store (e.dispersionFilters + 256, stages1);
+        runAllpassChain<N> (e.dispersionFilters, std::clamp (stages0, 0, 256), x0, masks);
+        runAllpassChain<N> (e.dispersionFilters + 256, std::clamp (stages1, 0, 256), x1, masks);
     }
 
     // Output tone: the lower split then the upper split, both sides in one pass.
     template <int N>
     void shapeTone (PlateEngine& e, float* __restrict left, float* __restrict right) noexcept
     {
-        const float cl = e.toneLowCoefficient, ch = e.toneHighCoefficient;
-        const float kl = 1.0f - cl, kh = 1.0f - ch;
-        const float lowGain = e.toneLowGain, midGain = e.toneMidGain, highGain = e.toneHighGain;
-        float lowL = e.toneStates[0].y, lowR = e.toneStates[1].y;
-        float highL = e.toneStates[2].y, highR = e.toneStates[3].y;
+        const __m128 cl = _mm_set1_ps (e.toneLowCoefficient), ch = _mm_set1_ps (e.toneHighCoefficient);
+        const __m128 kl = _mm_set1_ps (1.0f - e.toneLowCoefficient), kh = _mm_set1_ps (1.0f - e.toneHighCoefficient);
+        const __m128 lowGain = _mm_set1_ps (e.toneLowGain), midGain = _mm_set1_ps (e.toneMidGain), highGain = _mm_set1_ps (e.toneHighGain);
+        __m128 low = sidePair (e.toneStates[0].y, e.toneStates[1].y);
+        __m128 high = sidePair (e.toneStates[2].y, e.toneStates[3].y);
 
         for (int i = 0; i < N; ++i)
         {
-            float l = left[i], r = right[i];
-            lowL = kl * lowL + cl * l;
-            lowR = kl * lowR + cl * r;
-            l = (l - lowL) * midGain + lowL * lowGain;
-            r = (r - lowR) * midGain + lowR * lowGain;
-            highL = kh * highL + ch * l;
-            highR = kh * highR + ch * r;
-            left[i] = (l - highL) * highGain + highL;
-            right[i] = (r - highR) * highGain + highR;
+            __m128 x = loadSidePair (left + i, right + i);
+            low = _mm_add_ps (_mm_mul_ps (kl, low), _mm_mul_ps (cl, x));
+            x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, low), midGain), _mm_mul_ps (low, lowGain));
+            high = _mm_add_ps (_mm_mul_ps (kh, high), _mm_mul_ps (ch, x));
+            storeSidePair (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, high), highGain), high), left + i, right + i);
         }
 
-        e.toneStates[0].y = lowL;
-        e.toneStates[1].y = lowR;
-        e.toneStates[2].y = highL;
-        e.toneStates[3].y = highR;
+        alignas (16) float state[2][4];
+        _mm_store_ps (state[0], low);
+        _mm_store_ps (state[1], high);
+        e.toneStates[0].y = state[0][0];
+        e.toneStates[1].y = state[0][1];
+        e.toneStates[2].y = state[1][0];
+        e.toneStates[3].y = state[1][1];
     }
 
     template <int H>
@@ -551,52 +643,60 @@ namespace
     template <int H>
     void finishWetBlock (PlateEngine& e, const float* __restrict left, const float* __restrict right) noexcept
     {
-        FirstOrderFilter& dl = e.deEmphasis[0];
-        FirstOrderFilter& dr = e.deEmphasis[1];
-        FirstOrderFilter& ll = e.lowShelf[0];
-        FirstOrderFilter& lr = e.lowShelf[1];
-        FirstOrderFilter& hl = e.highShelf[0];
-        FirstOrderFilter& hr = e.highShelf[1];
+        auto pair = sidePair;
+        auto swapSides = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)); };
 
-        float dzl = dl.z, dzr = dr.z, lzl = ll.z, lzr = lr.z, hzl = hl.z, hzr = hr.z;
-        float wl = e.widthStates[0].y, wr = e.widthStates[1].y;
-        const float wc = e.widthSplitCoefficient, wk = 1.0f - wc;
-        const float w0 = e.widthTerms[0], w1 = e.widthTerms[1], w2 = e.widthTerms[2], w3 = e.widthTerms[3];
+        FirstOrderFilter* const de = e.deEmphasis;
+        FirstOrderFilter* const ls = e.lowShelf;
+        FirstOrderFilter* const hs = e.highShelf;
+
+        const __m128 db0 = pair (de[0].b0, de[1].b0), db1 = pair (de[0].b1, de[1].b1), da1 = pair (de[0].a1, de[1].a1);
+        const __m128 lb0 = pair (ls[0].b0, ls[1].b0), lb1 = pair (ls[0].b1, ls[1].b1), la1 = pair (ls[0].a1, ls[1].a1);
+        const __m128 hb0 = pair (hs[0].b0, hs[1].b0), hb1 = pair (hs[0].b1, hs[1].b1), ha1 = pair (hs[0].a1, hs[1].a1);
+        const __m128 wc = _mm_set1_ps (e.widthSplitCoefficient), wk = _mm_set1_ps (1.0f - e.widthSplitCoefficient);
+        const __m128 w0 = _mm_set1_ps (e.widthTerms[0]), w1 = _mm_set1_ps (e.widthTerms[1]);
+        const __m128 w2 = _mm_set1_ps (e.widthTerms[2]), w3 = _mm_set1_ps (e.widthTerms[3]);
+
+        __m128 dz = pair (de[0].z, de[1].z), lz = pair (ls[0].z, ls[1].z), hz = pair (hs[0].z, hs[1].z);
+        __m128 w = pair (e.widthStates[0].y, e.widthStates[1].y);
 
         float* __restrict outL = e.hostBuffers[0];
         float* __restrict outR = e.hostBuffers[1];
 
         for (int i = 0; i < H; ++i)
         {
-            const float xl = left[i], xr = right[i];
-            const float el = dl.b0 * xl + dzl;
-            const float er = dr.b0 * xr + dzr;
-            dzl = dl.b1 * xl - dl.a1 * el;
-            dzr = dr.b1 * xr - dr.a1 * er;
+            const __m128 x = loadSidePair (left + i, right + i);
+            const __m128 el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
+            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
 
-            wl = wk * wl + wc * el;
-            wr = wk * wr + wc * er;
-            const float highL = el - wl, highR = er - wr;
-            const float ml = ((wl * w0 + wr * w1) + highL * w2) + highR * w3;
-            const float mr = ((wr * w0 + wl * w1) + highR * w2) + highL * w3;
+            w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, el));
+            const __m128 high = _mm_sub_ps (el, w);
+            // m = ((own·w0 + other·w1) + ownHigh·w2) + otherHigh·w3
+            const __m128 m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
+                                                     _mm_mul_ps (high, w2)),
+                                         _mm_mul_ps (swapSides (high), w3));
 
-            const float sl = ll.b0 * ml + lzl;
-            const float sr = lr.b0 * mr + lzr;
-            lzl = ll.b1 * ml - ll.a1 * sl;
-            lzr = lr.b1 * mr - lr.a1 * sr;
+            const __m128 sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
+            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
 
-            const float ol = hl.b0 * sl + hzl;
-            const float orr = hr.b0 * sr + hzr;
-            hzl = hl.b1 * sl - hl.a1 * ol;
-            hzr = hr.b1 * sr - hr.a1 * orr;
+            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
+            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
 
-            outL[i] = ol;
-            outR[i] = orr;
+            storeSidePair (o, outL + i, outR + i);
         }
 
-        dl.z = dzl; dr.z = dzr; ll.z = lzl; lr.z = lzr; hl.z = hzl; hr.z = hzr;
-        e.widthStates[0].y = wl;
-        e.widthStates[1].y = wr;
+        alignas (16) float state[4][4];
+        _mm_store_ps (state[0], dz);
+        _mm_store_ps (state[1], lz);
+        _mm_store_ps (state[2], hz);
+        _mm_store_ps (state[3], w);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            de[ch].z = state[0][ch];
+            ls[ch].z = state[1][ch];
+            hs[ch].z = state[2][ch];
+            e.widthStates[ch].y = state[3][ch];
+        }
     }
 
     //==============================================================================
@@ -627,23 +727,20 @@ namespace
         {
             if constexpr (highRateClass)
             {
-                e.resamplers[2].decimateBlock (S2, S0, 128, 64);
-                e.resamplers[3].decimateBlock (S3, S1, 128, 64);
-                e.resamplers[0].decimateBlock (S0, S2, 64, 32);
-                e.resamplers[1].decimateBlock (S1, S3, 64, 32);
+                HalfBandResampler::decimatePair (e.resamplers[2], e.resamplers[3], S2, S3, S0, S1, 128, 64);
+                HalfBandResampler::decimatePair (e.resamplers[0], e.resamplers[1], S0, S1, S2, S3, 64, 32);
             }
             else
             {
-                e.resamplers[0].decimateBlock (S2, S0, 64, 32);
-                e.resamplers[1].decimateBlock (S3, S1, 64, 32);
+                HalfBandResampler::decimatePair (e.resamplers[0], e.resamplers[1], S2, S3, S0, S1, 64, 32);
                 inL = S0;
                 inR = S1;
             }
         }
         else if constexpr (highRateClass)
         {
-            e.resamplers[d.fullRateDecimator].decimateBlock (S2, S0, 128, 64);
-            e.resamplers[d.fullRateDecimator + 1].decimateBlock (S3, S1, 128, 64);
+            HalfBandResampler::decimatePair (e.resamplers[d.fullRateDecimator], e.resamplers[d.fullRateDecimator + 1],
+                                             S2, S3, S0, S1, 128, 64);
             inL = S0;
             inR = S1;
         }
@@ -680,23 +777,22 @@ namespace
 
         if constexpr (! fullRate)
         {
-            e.resamplers[highRateClass ? 10 : 8].interpolateBlock (wetL, S2, 64, 32);
-            e.resamplers[highRateClass ? 11 : 9].interpolateBlock (wetR, S3, 64, 32);
+            HalfBandResampler::interpolatePair (e.resamplers[highRateClass ? 10 : 8], e.resamplers[highRateClass ? 11 : 9],
+                                                wetL, wetR, S2, S3, 64, 32);
             outL = S2;
             outR = S3;
 
             if constexpr (highRateClass)
             {
-                e.resamplers[8].interpolateBlock (S2, S0, 128, 64);
-                e.resamplers[9].interpolateBlock (S3, S1, 128, 64);
+                HalfBandResampler::interpolatePair (e.resamplers[8], e.resamplers[9], S2, S3, S0, S1, 128, 64);
                 outL = S0;
                 outR = S1;
             }
         }
         else if constexpr (highRateClass)
         {
-            e.resamplers[d.fullRateInterpolator].interpolateBlock (wetL, S2, 128, 64);
-            e.resamplers[d.fullRateInterpolator + 1].interpolateBlock (wetR, S3, 128, 64);
+            HalfBandResampler::interpolatePair (e.resamplers[d.fullRateInterpolator], e.resamplers[d.fullRateInterpolator + 1],
+                                                wetL, wetR, S2, S3, 128, 64);
             outL = S2;
             outR = S3;
         }
@@ -772,19 +868,52 @@ void processPlate (PlateEngine& e, const ModeDescription& d, bool highRateClass,
     float wet = e.wetGain, dry = e.dryGain;
     int pos = e.hostBlockPos;
 
-    for (int i = 0; i < numSamples; ++i)
+    const float wetTarget = d.wetGain * e.wetLevel, dryTarget = e.dryLevel;
+    int i = 0;
+
+    while (i < numSamples)
     {
-        wet += (d.wetGain * e.wetLevel - wet) * smoothing;
-        dry += (e.dryLevel - dry) * smoothing;
+        const int run = std::min (numSamples - i, hostBlock - pos);
+        const float* inL = inLeft + i;
+        const float* inR = inRight + i;
+        float* outL = outLeft + i;
+        float* outR = outRight + i;
+        float* bufL = bufferL + pos;
+        float* bufR = bufferR + pos;
 
-        const float inL = inLeft[i];
-        const float inR = inRight[i];
-        outLeft[i] = wet * bufferL[pos] + dry * inL;
-        outRight[i] = wet * bufferR[pos] + dry * inR;
-        bufferL[pos] = inL;
-        bufferR[pos] = inR;
+        // Once a glide step leaves both gains unchanged they stay fixed for
+        // good, and the run needs no recursion. Outputs may alias the inputs
+        // (in place): each sample is read before it is written.
+        if (wet + (wetTarget - wet) * smoothing == wet && dry + (dryTarget - dry) * smoothing == dry)
+        {
+            for (int s = 0; s < run; ++s)
+            {
+                const float l = inL[s], r = inR[s];
+                outL[s] = wet * bufL[s] + dry * l;
+                outR[s] = wet * bufR[s] + dry * r;
+                bufL[s] = l;
+                bufR[s] = r;
+            }
+        }
+        else
+        {
+            for (int s = 0; s < run; ++s)
+            {
+                wet += (wetTarget - wet) * smoothing;
+                dry += (dryTarget - dry) * smoothing;
 
-        if (++pos >= hostBlock)
+                const float l = inLeft[i + s];
+                const float r = inRight[i + s];
+                outLeft[i + s] = wet * bufferL[pos + s] + dry * l;
+                outRight[i + s] = wet * bufferR[pos + s] + dry * r;
+                bufferL[pos + s] = l;
+                bufferR[pos + s] = r;
+            }
+        }
+
+        i += run;
+        pos += run;
+        if (pos >= hostBlock)
         {
             pos = 0;
             runNetwork (e, d);

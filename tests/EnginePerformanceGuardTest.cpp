@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "EngineTestSupport.h"
+
+// Golden output of Chrome and Steel: a fixed input (an impulse and two noise
+// bursts) with parameter moves during the render (modulation depth and rate,
+// pre-delay, Size, Decay, Width, EQ), at three host rates and in irregular
+// host calls. Any optimisation of the engine must leave this output alone:
+// the whole render is hashed bit for bit, and a spread of samples is kept so
+// a failure shows how far the output moved.
+using namespace enginetest;
+
+namespace
+{
+    constexpr int samplesPerChannel = 48;
+
+    struct GuardCase
+    {
+        int mode;
+        int rate;
+        const char* name;
+    };
+
+    const GuardCase guardCases[] {
+        { chromeMode, 44100, "Chrome 44.1 kHz" },
+        { chromeMode, 48000, "Chrome 48 kHz" },
+        { chromeMode, 96000, "Chrome 96 kHz" },
+        { steelMode, 44100, "Steel 44.1 kHz" },
+        { steelMode, 48000, "Steel 48 kHz" },
+        { steelMode, 96000, "Steel 96 kHz" },
+    };
+
+    struct GuardRender
+    {
+        Stereo out;
+        std::uint64_t hash = 0;
+        float peak = 0.0f;
+    };
+
+    Stereo guardInput (int rate)
+    {
+        const auto length = static_cast<size_t> (rate / 2);
+        Stereo in (length);
+        in.left[5] = 1.0f;
+        in.right[5] = -0.5f;
+
+        const Stereo burst = noise (length, 7);
+        auto addBurst = [&] (double from, double to, float gain)
+        {
+            for (auto i = static_cast<size_t> (from * rate); i < static_cast<size_t> (to * rate); ++i)
+            {
+                in.left[i] += gain * burst.left[i];
+                in.right[i] += gain * burst.right[i];
+            }
+        };
+        addBurst (0.10, 0.15, 1.0f);
+        addBurst (0.30, 0.32, 0.5f);
+        return in;
+    }
+
+    GuardRender renderGuard (const GuardCase& c)
+    {
+        auto e = makeEngine (c.rate, c.mode);
+        setPlain (*e, modDepthIndex, 60.0f);
+        setPlain (*e, modRateIndex, 2.0f);
+        setPlain (*e, preDelayIndex, 20.0f);
+        setPlain (*e, lowEQGainIndex, 4.0f);
+        setPlain (*e, highEQGainIndex, -6.0f);
+
+        const Stereo in = guardInput (c.rate);
+        GuardRender g;
+        g.out = Stereo (in.size());
+
+        const int calls[] { 256, 100, 37 };
+        size_t pos = 0, call = 0;
+        bool firstMove = false, secondMove = false;
+
+        while (pos < in.size())
+        {
+            const double t = static_cast<double> (pos) / c.rate;
+            if (! firstMove && t >= 0.2)
+            {
+                firstMove = true;
+                setPlain (*e, sizeIndex, 70.0f);
+                setPlain (*e, decayIndex, 8.0f);
+            }
+            if (! secondMove && t >= 0.35)
+            {
+                secondMove = true;
+                setPlain (*e, modDepthIndex, 100.0f);
+                setPlain (*e, sizeIndex, 150.0f);
+                setPlain (*e, decayIndex, 1.2f);
+                setPlain (*e, widthIndex, 150.0f);
+            }
+
+            const size_t n = std::min (in.size() - pos, static_cast<size_t> (calls[call++ % 3]));
+            const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
+            float* outputs[2] { g.out.left.data() + pos, g.out.right.data() + pos };
+            if (c.rate > 50000)
+                processHighRate (*e, inputs, outputs, static_cast<int> (n));
+            else
+                processNormalRate (*e, inputs, outputs, static_cast<int> (n));
+            pos += n;
+        }
+
+        std::uint64_t h = 14695981039346656037ull;
+        for (size_t i = 0; i < g.out.size(); ++i)
+            for (float v : { g.out.left[i], g.out.right[i] })
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, &v, sizeof bits);
+                h = (h ^ bits) * 1099511628211ull;
+                g.peak = std::max (g.peak, std::abs (v));
+            }
+        g.hash = h;
+        return g;
+    }
+
+    size_t samplePosition (size_t length, int j)
+    {
+        return (length / samplesPerChannel) * static_cast<size_t> (j) + 11;
+    }
+
+    struct GuardReference
+    {
+        std::uint64_t hash;
+        float left[samplesPerChannel], right[samplesPerChannel];
+    };
+
+#include "EnginePerformanceGuardReference.inc"
+}
+
+TEST (EnginePerformanceGuard, ChromeAndSteelRenderTheReferenceOutput)
+{
+    for (size_t c = 0; c < std::size (guardCases); ++c)
+    {
+        const GuardCase& gc = guardCases[c];
+        const GuardReference& ref = guardReferences[c];
+        const GuardRender g = renderGuard (gc);
+
+        ASSERT_GT (g.peak, 0.01f) << gc.name;
+        const float tolerance = 1.0e-6f * g.peak;
+
+        for (int j = 0; j < samplesPerChannel; ++j)
+        {
+            const size_t i = samplePosition (g.out.size(), j);
+            ASSERT_TRUE (std::isfinite (g.out.left[i]) && std::isfinite (g.out.right[i])) << gc.name << " sample " << i;
+            EXPECT_NEAR (g.out.left[i], ref.left[j], tolerance) << gc.name << " left sample " << i;
+            EXPECT_NEAR (g.out.right[i], ref.right[j], tolerance) << gc.name << " right sample " << i;
+        }
+
+        EXPECT_EQ (g.hash, ref.hash) << gc.name << ": the output is no longer bit-identical";
+    }
+}
+
+// Prints the reference table for EnginePerformanceGuardReference.inc; run with
+// --gtest_also_run_disabled_tests after a deliberate change of the sound.
+TEST (EnginePerformanceGuard, DISABLED_PrintReference)
+{
+    std::printf ("const GuardReference guardReferences[] {\n");
+    for (const auto& gc : guardCases)
+    {
+        const GuardRender g = renderGuard (gc);
+        std::printf ("    // %s\n    { 0x%016llxull,\n", gc.name, static_cast<unsigned long long> (g.hash));
+        for (const auto* channel : { &g.out.left, &g.out.right })
+        {
+            std::printf ("      {");
+            for (int j = 0; j < samplesPerChannel; ++j)
+                std::printf ("%s%.8ef%s", j % 6 == 0 ? "\n        " : " ",
+                             static_cast<double> ((*channel)[samplePosition (g.out.size(), j)]),
+                             j + 1 < samplesPerChannel ? "," : "");
+            std::printf (" },\n");
+        }
+        std::printf ("    },\n");
+    }
+    std::printf ("};\n");
+}
+
+// With flush-to-zero off, a subnormal anywhere in the network would make
+// silence far dearer than sound; the alternating offsets must keep every
+// delay line and filter state of a decayed tail out of the subnormal range.
+TEST (EnginePerformanceGuard, SilentTailStaysOutOfTheSubnormalRange)
+{
+    const GuardCase cases[] { { chromeMode, 48000, "Chrome" }, { steelMode, 96000, "Steel 96 kHz" } };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (c.rate, c.mode);
+        setPlain (*e, decayIndex, 0.5f);
+        setPlain (*e, modDepthIndex, 50.0f);
+        render (*e, impulse (static_cast<size_t> (c.rate)));
+        render (*e, Stereo (static_cast<size_t> (c.rate) * 20));   // far below any float signal level
+
+        int subnormals = 0;
+        auto count = [&subnormals] (float v) { subnormals += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0; };
+        auto countLine = [&count] (const ModDelayLine& line)
+        {
+            for (int i = 0; i < line.getLength(); ++i)
+                count (line.getBuffer()[i]);
+            count (line.getLastOutput());
+        };
+
+        for (const auto& line : e->preDelayLines) countLine (line);
+        for (const auto& line : e->diffuserLines) countLine (line);
+        for (const auto& line : e->segmentA) countLine (line);
+        for (const auto& line : e->segmentB) countLine (line);
+        for (const auto& stage : e->crossoverStates)
+            for (const auto& state : stage)
+                count (state.y);
+        for (const auto& f : e->dispersionFilters) count (f.z);
+        for (const auto& r : e->resamplers)
+            for (int k = 0; k < r.numSections; ++k)
+                count (r.branchA[k].s), count (r.branchB[k].s);
+        for (const auto* filters : { e->preEmphasis, e->deEmphasis, e->lowShelf, e->highShelf })
+            count (filters[0].z), count (filters[1].z);
+        for (const auto& s : e->toneStates) count (s.y);
+        for (const auto& s : e->widthStates) count (s.y);
+
+        EXPECT_EQ (subnormals, 0) << c.name;
+    }
+}
