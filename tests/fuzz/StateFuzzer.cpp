@@ -43,11 +43,19 @@ void checkInvariants()
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    static QuillmorPlate instance;
-    plate = &instance;
+    // Torn down by hand at exit, processor first: as function-local statics the framework's
+    // shutdown list (created inside the processor's constructor) would be destroyed before the
+    // initialiser that walks it.
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    plate = new QuillmorPlate();
     presetFile = juce::File::createTempFile (".qpreset");
-    std::atexit ([] { presetFile.deleteFile(); });
+    std::atexit ([]
+    {
+        delete plate;
+        plate = nullptr;
+        delete juceInitialiser;
+        presetFile.deleteFile();
+    });
     return 0;
 }
 
