@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/DspTestSupport.h"
+
 #include "engine/dsp/DspBlocks.h"
 
 #include <cmath>
@@ -9,7 +11,8 @@
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
+    using dsptest::fittedAmplitude;
+    using dsptest::twoPi;
 
     std::vector<float> randomSignal (int length, unsigned seed)
     {
@@ -21,20 +24,6 @@ namespace
         return v;
     }
 
-    // Amplitude of the sinusoid at f (cycles per sample) that best fits the
-    // second half of v, by least squares on a sine and cosine pair.
-    double fittedAmplitude (const std::vector<float>& v, double cyclesPerSample)
-    {
-        double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
-        for (size_t i = v.size() / 2; i < v.size(); ++i)
-        {
-            const double s = std::sin (twoPi * cyclesPerSample * (double) i), c = std::cos (twoPi * cyclesPerSample * (double) i);
-            ss += s * s; cc += c * c; sc += s * c; ys += v[i] * s; yc += v[i] * c;
-        }
-        const double det = ss * cc - sc * sc;
-        const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
-        return std::sqrt (a * a + b * b);
-    }
 
     // Steady-state gain of a block process at frequency f.
     template <typename Process>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/DspTestSupport.h"
+
 #include "engine/dsp/HalfBandResampler.h"
 
 #include <cmath>
@@ -8,7 +10,7 @@
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
+    using dsptest::twoPi;
     const double branchA[4] = { 0.0358327888, 0.272040129, 0.572057188, 0.827124774 };
     const double branchB[4] = { 0.134090140, 0.424324870, 0.706292152, 0.941503108 };
 
@@ -55,20 +57,6 @@ namespace
         return v;
     }
 
-    // Amplitude of the sinusoid at f (cycles per sample) that best fits the
-    // second half of v, by least squares on a sine and cosine pair.
-    double amplitudeAt (const std::vector<float>& v, double cyclesPerSample)
-    {
-        double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
-        for (size_t i = v.size() / 2; i < v.size(); ++i)
-        {
-            const double s = std::sin (twoPi * cyclesPerSample * (double) i), c = std::cos (twoPi * cyclesPerSample * (double) i);
-            ss += s * s; cc += c * c; sc += s * c; ys += v[i] * s; yc += v[i] * c;
-        }
-        const double det = ss * cc - sc * sc;
-        const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
-        return std::sqrt (a * a + b * b);
-    }
 }
 
 TEST (DspResampler, ConstantSettlesToItselfBothWays)
@@ -131,7 +119,7 @@ TEST (DspResampler, PassbandKeptStopbandRejected)
         const auto out = decimate (r, sine (c.frequency, 16384), 64);
         // A tone above the output Nyquist folds to 0.5 − f cycles per output sample.
         const double outFrequency = c.frequency < 0.25 ? 2 * c.frequency : 2 * (0.5 - c.frequency);
-        const double gain = amplitudeAt (out, outFrequency);
+        const double gain = dsptest::fittedAmplitude (out, outFrequency);
         EXPECT_GE (gain, c.minGain) << c.frequency;
         EXPECT_LE (gain, c.maxGain) << c.frequency;
     }
@@ -143,8 +131,8 @@ TEST (DspResampler, InterpolatorRejectsTheImage)
     {
         HalfBandResampler r;
         const auto out = interpolate (r, sine (f, 8192), 32);
-        EXPECT_NEAR (amplitudeAt (out, f / 2), 1.0, 0.01) << f;
-        EXPECT_LT (amplitudeAt (out, 0.5 - f / 2), f < 0.15 ? 1e-4 : 1e-3) << f;
+        EXPECT_NEAR (dsptest::fittedAmplitude (out, f / 2), 1.0, 0.01) << f;
+        EXPECT_LT (dsptest::fittedAmplitude (out, 0.5 - f / 2), f < 0.15 ? 1e-4 : 1e-3) << f;
     }
 }
 
