@@ -478,7 +478,7 @@ namespace
         }
 
         // Lane 0 of vector k's next input: the top lane of vector k − 1, or the new sample.
-        inline __m128 input (int k, const float* next) const noexcept
+        [[gnu::always_inline]] inline __m128 input (int k, const float* next) const noexcept
         {
             if (k == 0)
             {
@@ -489,14 +489,14 @@ namespace
             return _mm_shuffle_ps (t, y[k], _MM_SHUFFLE (2, 1, 2, 0));                     // lower3, own0, own1, own2
         }
 
-        inline void fullStep (int k, __m128 in) noexcept
+        [[gnu::always_inline]] inline void fullStep (int k, __m128 in) noexcept
         {
             const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
             z[k] = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
             y[k] = out;
         }
 
-        inline void maskedStep (int k, __m128 in, __m128 active) noexcept
+        [[gnu::always_inline]] inline void maskedStep (int k, __m128 in, __m128 active) noexcept
         {
             const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
             const __m128 zNew = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
@@ -506,7 +506,7 @@ namespace
 
         // Step t of the ramps at either end of the block: each vector at its own step u.
         template <int N>
-        inline void edgeStep (int t, const float* next, const __m128* masks) noexcept
+        [[gnu::always_inline]] inline void edgeStep (int t, const float* next, const __m128* masks) noexcept
         {
 #pragma GCC unroll 4
             for (int k = V - 1; k >= 0; --k)
@@ -517,33 +517,39 @@ namespace
             }
         }
 
-        inline void storeTopLane (float* dst) const noexcept
+        [[gnu::always_inline]] inline void storeTopLane (float* dst) const noexcept
         {
             _mm_store_ss (dst, _mm_shuffle_ps (y[V - 1], y[V - 1], _MM_SHUFFLE (3, 3, 3, 3)));
         }
 
-        // Runs the tile over x in place.
+        // Step t once the tile is full: every lane on a sample of the block.
+        [[gnu::always_inline]] inline void steadyStep (int t, float* x) noexcept
+        {
+            constexpr int lag = 4 * V - 1;
+#pragma GCC unroll 4
+            for (int k = V - 1; k >= 0; --k)
+                fullStep (k, input (k, x + t));
+            storeTopLane (x + t - lag);
+        }
+
+        // Step t of running the tile over x in place: the ramp-in, the steady
+        // state, then the ramp-out that drains the last 4·V − 1 outputs.
         template <int N>
-        void run (float* x, const __m128* masks) noexcept
+        [[gnu::always_inline]] inline void stepAt (int t, float* x, const __m128* masks) noexcept
         {
             constexpr int lag = 4 * V - 1;
             static_assert (N >= lag, "a block spans a tile's ramp");
-            const float zero = 0.0f;
+            static const float zero = 0.0f;
 
-            int t = 0;
-            for (; t < lag; ++t)
+            if (t < lag)
             {
-                edgeStep<N> (t, x + t, masks);
-                // The first output appears at step lag.
+                edgeStep<N> (t, x + t, masks);   // the first output appears at step lag
             }
-            for (; t < N; ++t)
+            else if (t < N)
             {
-#pragma GCC unroll 4
-                for (int k = V - 1; k >= 0; --k)
-                    fullStep (k, input (k, x + t));
-                storeTopLane (x + t - lag);
+                steadyStep (t, x);
             }
-            for (; t < N + lag; ++t)
+            else if (t < N + lag)
             {
                 edgeStep<N> (t, &zero, masks);
                 storeTopLane (x + t - lag);
@@ -551,33 +557,85 @@ namespace
         }
     };
 
-    // Runs `stages` allpasses of f over x in place, in tiles of up to twelve stages.
-    template <int N>
-    void runAllpassChain (FirstOrderFilter* f, int stages, float* x, const __m128* masks) noexcept
-    {
-        constexpr int tileStages = 12;
-        for (int first = 0; first < stages; first += tileStages)
-        {
-            const int count = std::min (tileStages, stages - first);
-            FirstOrderFilter* tileFilters = f + first;
+    // Stages in tile `tile` of a chain: twelve each, the last tile what is left.
+    constexpr int tileStages = 12;
 
-            if (count > 8)
+    int tileCount (int stages, int tile) noexcept
+    {
+        return std::clamp (stages - tile * tileStages, 0, tileStages);
+    }
+
+    constexpr int vectorsFor (int count) noexcept { return (count + 3) / 4; }
+
+    // Tile `tile` of two independent chains run side by side, step for step, so
+    // that the recursions of one fill the latencies of the other. A chain with
+    // no stages in this tile (V = 0) is left alone.
+    template <int N, int VA, int VB>
+    void runTilePair (FirstOrderFilter* fa, int countA, float* xa,
+                      FirstOrderFilter* fb, int countB, float* xb, const __m128* masks) noexcept
+    {
+        constexpr int lagA = VA > 0 ? 4 * VA - 1 : 0;
+        constexpr int lagB = VB > 0 ? 4 * VB - 1 : 0;
+        constexpr int steps = N + std::max (lagA, lagB);
+
+        AllpassTile<std::max (VA, 1)> a (fa, VA > 0 ? countA : 0);
+        AllpassTile<std::max (VB, 1)> b (fb, VB > 0 ? countB : 0);
+
+        constexpr int full = std::max (lagA, lagB);   // from here both tiles are full until N
+        int t = 0;
+        for (; t < full; ++t)
+        {
+            if constexpr (VA > 0) a.template stepAt<N> (t, xa, masks);
+            if constexpr (VB > 0) b.template stepAt<N> (t, xb, masks);
+        }
+        for (; t < N; ++t)
+        {
+            if constexpr (VA > 0) a.steadyStep (t, xa);
+            if constexpr (VB > 0) b.steadyStep (t, xb);
+        }
+        for (; t < steps; ++t)
+        {
+            if constexpr (VA > 0) a.template stepAt<N> (t, xa, masks);
+            if constexpr (VB > 0) b.template stepAt<N> (t, xb, masks);
+        }
+
+        if constexpr (VA > 0) a.store (fa, countA);
+        if constexpr (VB > 0) b.store (fb, countB);
+    }
+
+    template <int N, int VA>
+    void runTilePairFor (int vb, FirstOrderFilter* fa, int countA, float* xa,
+                         FirstOrderFilter* fb, int countB, float* xb, const __m128* masks) noexcept
+    {
+        switch (vb)
+        {
+            case 0:  runTilePair<N, VA, 0> (fa, countA, xa, fb, countB, xb, masks); break;
+            case 1:  runTilePair<N, VA, 1> (fa, countA, xa, fb, countB, xb, masks); break;
+            case 2:  runTilePair<N, VA, 2> (fa, countA, xa, fb, countB, xb, masks); break;
+            default: runTilePair<N, VA, 3> (fa, countA, xa, fb, countB, xb, masks); break;
+        }
+    }
+
+    // Two chains of allpasses over x0 and x1 in place, in tiles of up to twelve
+    // stages; tile i of one chain runs alongside tile i of the other.
+    template <int N>
+    void runAllpassChains (FirstOrderFilter* f0, int stages0, float* x0,
+                           FirstOrderFilter* f1, int stages1, float* x1, const __m128* masks) noexcept
+    {
+        const int tiles = (std::max (stages0, stages1) + tileStages - 1) / tileStages;
+
+        for (int tile = 0; tile < tiles; ++tile)
+        {
+            const int c0 = tileCount (stages0, tile), c1 = tileCount (stages1, tile);
+            FirstOrderFilter* t0 = f0 + tile * tileStages;
+            FirstOrderFilter* t1 = f1 + tile * tileStages;
+
+            switch (vectorsFor (c0))
             {
-                AllpassTile<3> tile (tileFilters, count);
-                tile.template run<N> (x, masks);
-                tile.store (tileFilters, count);
-            }
-            else if (count > 4)
-            {
-                AllpassTile<2> tile (tileFilters, count);
-                tile.template run<N> (x, masks);
-                tile.store (tileFilters, count);
-            }
-            else
-            {
-                AllpassTile<1> tile (tileFilters, count);
-                tile.template run<N> (x, masks);
-                tile.store (tileFilters, count);
+                case 0:  runTilePairFor<N, 0> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
+                case 1:  runTilePairFor<N, 1> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
+                case 2:  runTilePairFor<N, 2> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
+                default: runTilePairFor<N, 3> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
             }
         }
     }
@@ -586,8 +644,8 @@ namespace
     void disperse (PlateEngine& e, float* x0, int stages0, float* x1, int stages1) noexcept
     {
         const __m128* masks = laneMasks<N>();
-        runAllpassChain<N> (e.dispersionFilters, std::clamp (stages0, 0, 256), x0, masks);
-        runAllpassChain<N> (e.dispersionFilters + 256, std::clamp (stages1, 0, 256), x1, masks);
+        runAllpassChains<N> (e.dispersionFilters, std::clamp (stages0, 0, 256), x0,
+                             e.dispersionFilters + 256, std::clamp (stages1, 0, 256), x1, masks);
     }
 
     // Output tone: the lower split then the upper split, both sides in one pass.
