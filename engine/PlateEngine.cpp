@@ -14,10 +14,12 @@ namespace
     constexpr int hostRateFloats = 128;
     constexpr int internalRateFloats = 64;
 
-    // Network line sizes once the engine has been reset (the constructor starts larger).
-    constexpr int segmentBShortLines = 32000;
+    // Network line sizes once the engine has been reset. Large enough for the
+    // furthest tap of Size 200 % at 192 kHz, so no tap ever wraps around its
+    // line; each line circulates through only what its mode and rate reach.
+    constexpr int segmentBShortLines = 64000;
     constexpr int segmentBLongLines = 64000;
-    constexpr int segmentALines = 16000;
+    constexpr int segmentALines = 32000;
 
     const float modDepthRatios[4] { 1.0f, 0.85179967f, 0.72556263f, 0.618034f };
     const float lfoRateRatios[4] { 1.0f, 1.173985f, 1.3782408f, 1.618034f };
@@ -40,7 +42,7 @@ PlateEngine::PlateEngine()
 
     for (auto& line : preDelayLines)  line.resize (65000);
     for (auto& line : segmentB)       line.resize (64000);
-    for (auto& line : segmentA)       line.resize (32000);
+    for (auto& line : segmentA)       line.resize (segmentALines);
 
     for (int j = 0; j < 10; ++j)
     {

@@ -15,6 +15,8 @@
 // plate mode and its rates, the values derived from the parameters, and every
 // delay line, filter, oscillator, resampler and block buffer of the networks.
 // The mode models (engine/modes/) read and write these members directly.
+struct ModeDescription;
+
 class PlateEngine
 {
 public:
@@ -98,6 +100,12 @@ public:
     float toneLowGain = 1.0f, toneMidGain = 1.0f, toneHighGain = 1.0f;
     float decayLowGain[32] {}, decayMidGain[32] {}, decayUpperRatio[32] {}, decayTopRatio[32] {};
     float outputNormaliser = 1.0f;
+
+    // The mode and internal rate the delay lines' circulating lengths were
+    // fitted to (a change of either comes with a reset, which clears the lines).
+    const ModeDescription* fittedMode = nullptr;
+    float fittedRate = 0.0f;
+    bool fitLinesToReach = true;   // off: every line circulates through its whole allocation
 
     //==============================================================================
     // DSP objects

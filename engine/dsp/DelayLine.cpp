@@ -86,13 +86,34 @@ void ModDelayLine::resize (int requestedLength)
     while (newLength < requestedLength && newLength < (1 << 30))
         newLength <<= 1;
 
-    if (newLength == getLength())
+    if (newLength == getAllocatedLength())
         return;
 
     buffer.allocate (newLength + stagger);
     mask = newLength - 1;
+    allocatedMask = mask;
     writeIndex = 0;
     lastOutput = 0.0f;
+}
+
+void ModDelayLine::limitReach (int longestReach) noexcept
+{
+    int newLength = 1;
+    while (newLength <= longestReach && newLength < getAllocatedLength())
+        newLength <<= 1;
+
+    if (newLength == getLength())
+        return;
+
+    mask = newLength - 1;
+    writeIndex &= mask;
+    std::fill (data(), data() + newLength, 0.0f);
+    lastOutput = 0.0f;
+
+    // A modulated read glides from its last delay: keep that start clear of
+    // the block being written (which sits just below the top of the circle).
+    constexpr float blockClearance = 160.0f;
+    lastDelay = std::min (lastDelay, std::max (static_cast<float> (newLength) - blockClearance, 1.0f));
 }
 
 void ModDelayLine::clear() noexcept

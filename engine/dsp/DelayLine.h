@@ -21,6 +21,14 @@ public:
     // zeroed buffer and restarts writeIndex, the same length keeps everything.
     void resize (int requestedLength);
 
+    // Circulates through only the smallest power of two that holds
+    // `longestReach` samples (never more than the allocation), so a line whose
+    // reads never reach further back keeps a small memory footprint and gives
+    // exactly the same output. A change zeroes the line and keeps the next
+    // modulated read inside it: it is meant for a line that was just cleared.
+    // No allocation.
+    void limitReach (int longestReach) noexcept;
+
     // Zeroes the buffer and the modulated-read output; writeIndex and the
     // last delay stay.
     void clear() noexcept;
@@ -53,6 +61,7 @@ public:
     void advance (int n) noexcept { writeIndex = (writeIndex - n) & mask; }
 
     int getLength() const noexcept { return mask + 1; }
+    int getAllocatedLength() const noexcept { return allocatedMask + 1; }
     int getWriteIndex() const noexcept { return writeIndex; }
     float getLastDelay() const noexcept { return lastDelay; }
     float getLastOutput() const noexcept { return lastOutput; }
@@ -69,7 +78,8 @@ private:
     AlignedBuffer buffer;
     int stagger = 0;   // floats before the first sample of the line (a multiple of 16)
     int writeIndex = 0;
-    int mask = defaultLength - 1;
+    int mask = defaultLength - 1;            // of the circulating length
+    int allocatedMask = defaultLength - 1;   // of the allocation
     float lastDelay = 100.0f;
     float lastOutput = 0.0f;
 };

@@ -1014,56 +1014,126 @@ void buildPairedTapTables (PlateEngine& e, int segmentBShortening)
     }
 }
 
+namespace
+{
+    // Line lengths, diffuser delays and taps for a Size factor.
+    void setPlateGeometry (PlateEngine& e, const ModeDescription& d, float sizeFactor)
+    {
+        const int numLines = d.numLines;
+        const float factor = d.sizeScale (sizeFactor, e.internalRate);
+        const float r = std::pow (d.ratio, 0.032258064f);
+
+        float rTop = 1.0f;
+        for (int k = 0; k < numLines - 1; ++k)
+            rTop *= r;
+
+        e.lineLengthSum = 0.0f;
+        float rk = 1.0f;
+
+        for (int k = 0; k < numLines; ++k)
+        {
+            const float length = factor * (rk / rTop) * d.baseLength - d.subtractedBlock;
+            e.lineLength[k] = length;
+            e.lineDelay[k] = floorToInt (length);
+            e.lineLengthSum += length;
+            rk *= r;
+        }
+
+        const int step = d.diffuserLineStep;
+        for (int j = 0; j < 8; ++j)
+        {
+            e.diffuserLengthL[j] = 0.117f * e.lineLength[step * j];
+            e.diffuserLengthR[j] = 0.117f * e.lineLength[step * j + 1];
+        }
+
+        const float q = e.diffuserLengthL[7] / e.diffuserLengthL[6];
+        for (int j = 8; j < 10; ++j)
+        {
+            e.diffuserLengthL[j] = q * e.diffuserLengthL[j - 1];
+            e.diffuserLengthR[j] = q * e.diffuserLengthR[j - 1];
+        }
+
+        int sumL = 0, sumR = 0;
+        for (int j = 0; j < 10; ++j)
+        {
+            e.diffuserDelayL[j] = std::max (1, floorToInt (e.diffuserLengthL[j]));
+            e.diffuserDelayR[j] = std::max (1, floorToInt (e.diffuserLengthR[j]));
+            sumL += e.diffuserDelayL[j];
+            sumR += e.diffuserDelayR[j];
+            e.chainSumL[j] = sumL;
+            e.chainSumR[j] = sumR;
+        }
+
+        if (d.buildTapTables != nullptr)
+            d.buildTapTables (e);
+    }
+
+    int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
+
+    // The furthest back any read of each line can reach for this mode at this
+    // rate, over the whole Size, Modulation depth and Pre-delay ranges; every
+    // line then circulates through no more memory than that needs. Geometry
+    // only grows with Size, so the largest Size gives the furthest taps.
+    void fitLineReach (PlateEngine& e, const ModeDescription& d)
+    {
+        if (! e.fitLinesToReach)
+        {
+            constexpr int wholeAllocation = 1 << 30;
+            for (auto* lines : { e.segmentA, e.segmentB })
+                for (int k = 0; k < 32; ++k)
+                    lines[k].limitReach (wholeAllocation);
+            for (auto& line : e.diffuserLines) line.limitReach (wholeAllocation);
+            for (auto& line : e.preDelayLines) line.limitReach (wholeAllocation);
+            e.fittedMode = nullptr;
+            return;
+        }
+
+        if (e.fittedMode == &d && e.fittedRate == e.internalRate)
+            return;
+
+        e.fittedMode = &d;
+        e.fittedRate = e.internalRate;
+
+        setPlateGeometry (e, d, 0.01f * e.parameters[sizeIndex].maximum);
+
+        // Every block read spans the network block below its tap, a modulated
+        // read one sample beyond its delay; the margin covers both and rounding.
+        constexpr int margin = 2 * 64 + 2;
+        const float modulationReach = 0.01f * e.parameters[modDepthIndex].maximum * 128.0f;   // internalRate ≤ hostRate
+
+        int furthestA = 0, furthestB = 0;
+        for (int k = 0; k < d.numLines; ++k)
+        {
+            const float modulatedBase = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
+            furthestB = std::max ({ furthestB, e.lineDelay[k], e.segmentBTap[k], ceilToInt (modulatedBase + modulationReach) });
+            furthestA = std::max (furthestA, e.segmentATap[k]);
+        }
+
+        int furthestDiffuser = 0;
+        for (int j = 0; j < 10; ++j)
+        {
+            furthestDiffuser = std::max ({ furthestDiffuser, e.diffuserDelayL[j], e.diffuserDelayR[j] });
+            furthestB = std::max ({ furthestB, e.chainSumL[j], e.chainSumR[j] });   // summing junctions
+        }
+
+        const int furthestPreDelay = ceilToInt (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
+
+        for (int k = 0; k < d.numLines; ++k)
+        {
+            e.segmentB[k].limitReach (furthestB + margin);
+            e.segmentA[k].limitReach (d.twoSegments ? furthestA + margin : 0);
+        }
+        for (auto& line : e.diffuserLines)
+            line.limitReach (furthestDiffuser + margin);
+        for (auto& line : e.preDelayLines)
+            line.limitReach (furthestPreDelay + margin);
+    }
+}
+
 void setPlateSize (PlateEngine& e, const ModeDescription& d, float sizeFactor)
 {
-    const int numLines = d.numLines;
-    const float factor = d.sizeScale (sizeFactor, e.internalRate);
-    const float r = std::pow (d.ratio, 0.032258064f);
-
-    float rTop = 1.0f;
-    for (int k = 0; k < numLines - 1; ++k)
-        rTop *= r;
-
-    e.lineLengthSum = 0.0f;
-    float rk = 1.0f;
-
-    for (int k = 0; k < numLines; ++k)
-    {
-        const float length = factor * (rk / rTop) * d.baseLength - d.subtractedBlock;
-        e.lineLength[k] = length;
-        e.lineDelay[k] = floorToInt (length);
-        e.lineLengthSum += length;
-        rk *= r;
-    }
-
-    const int step = d.diffuserLineStep;
-    for (int j = 0; j < 8; ++j)
-    {
-        e.diffuserLengthL[j] = 0.117f * e.lineLength[step * j];
-        e.diffuserLengthR[j] = 0.117f * e.lineLength[step * j + 1];
-    }
-
-    const float q = e.diffuserLengthL[7] / e.diffuserLengthL[6];
-    for (int j = 8; j < 10; ++j)
-    {
-        e.diffuserLengthL[j] = q * e.diffuserLengthL[j - 1];
-        e.diffuserLengthR[j] = q * e.diffuserLengthR[j - 1];
-    }
-
-    int sumL = 0, sumR = 0;
-    for (int j = 0; j < 10; ++j)
-    {
-        e.diffuserDelayL[j] = std::max (1, floorToInt (e.diffuserLengthL[j]));
-        e.diffuserDelayR[j] = std::max (1, floorToInt (e.diffuserLengthR[j]));
-        sumL += e.diffuserDelayL[j];
-        sumR += e.diffuserDelayR[j];
-        e.chainSumL[j] = sumL;
-        e.chainSumR[j] = sumR;
-    }
-
-    if (d.buildTapTables != nullptr)
-        d.buildTapTables (e);
-
+    fitLineReach (e, d);
+    setPlateGeometry (e, d, sizeFactor);
     setPlateDecay (e, d);
 }
 
