@@ -44,3 +44,61 @@ TEST (DspDelayExchange, MatchesWriteThenReadThenAdd)
             }
         }
 }
+
+// The two-chain allpass must equal allpassBlock stage after stage, both when
+// every line takes the fused pass and when one line forces the per-stage
+// path: a short circle whose runs wrap, a delay that reads its own block, or
+// a delay past the length.
+TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
+{
+    constexpr int stages = 4, n = 32;
+    struct Case { int lengths[2 * stages]; int delays[2 * stages]; };
+    const Case cases[] {
+        { { 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096 }, { 100, 33, 250, 1000, 141, 32, 777, 3500 } },
+        { { 4096, 4096, 64, 4096, 4096, 4096, 4096, 4096 }, { 100, 33, 50, 1000, 141, 32, 777, 3500 } },
+        { { 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096 }, { 100, 33, 250, 1000, 141, 20, 777, 3500 } },
+        { { 4096, 128, 4096, 4096, 4096, 4096, 4096, 4096 }, { 100, 300, 250, 1000, 141, 32, 777, 3500 } },
+    };
+    const float gains[stages] { 0.7f, 0.6f, -0.5f, 0.45f };
+
+    for (const auto& c : cases)
+    {
+        ModDelayLine chain[2 * stages], single[2 * stages];
+        for (int k = 0; k < 2 * stages; ++k)
+        {
+            chain[k].resize (c.lengths[k]);
+            single[k].resize (c.lengths[k]);
+        }
+
+        unsigned seed = 7;
+        auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (seed)) * 4.656613e-10f; };
+        std::vector<float> src (2 * n), out (2 * stages * n), expected (2 * stages * n);
+        float* dst[2 * stages];
+        for (int k = 0; k < 2 * stages; ++k)
+            dst[k] = out.data() + k * n;
+
+        // Long enough for every 4096 circle to wrap.
+        for (int b = 0; b < 300; ++b)
+        {
+            for (auto& v : src)
+                v = next();
+            ModDelayLine::allpassChainPair (chain, stages, src.data(), src.data() + n, dst, n, c.delays, gains);
+
+            for (int side = 0; side < 2; ++side)
+                for (int m = 0; m < stages; ++m)
+                {
+                    const int k = side * stages + m;
+                    const float* in = m == 0 ? src.data() + side * n : expected.data() + (k - 1) * n;
+                    single[k].allpassBlock (in, expected.data() + k * n, n, c.delays[k], gains[m]);
+                }
+
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ (out[i], expected[i]) << "block " << b << " index " << i;
+            for (int k = 0; k < 2 * stages; ++k)
+            {
+                chain[k].advance (n);
+                single[k].advance (n);
+            }
+        }
+    }
+}

@@ -272,6 +272,68 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
     }
 }
 
+void ModDelayLine::allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
+                                     float* const* dst, int n, const int* delays, const float* gains) noexcept
+{
+    const float* readTop[2 * maxChainStages];
+    float* writeTop[2 * maxChainStages];
+    bool fused = stages <= maxChainStages && n % 4 == 0 && n <= 128;
+
+    // Every stage must take allpassBlock's single-pass path: neither run wraps
+    // and no read sees a sample written in this block.
+    for (int k = 0; fused && k < 2 * stages; ++k)
+    {
+        const ModDelayLine& line = lines[k];
+        const int readOffset = (delays[k] - n) & line.mask;
+        const int readPos = (line.writeIndex + readOffset) & line.mask;
+        fused = n <= line.getLength() && ! (readOffset >= 1 && readOffset < n)
+             && readPos >= n - 1 && line.writeIndex >= n - 1;
+        readTop[k] = line.data() + readPos;
+        writeTop[k] = lines[k].data() + line.writeIndex;
+    }
+
+    if (! fused)
+    {
+        for (int m = 0; m < stages; ++m)
+        {
+            lines[m].allpassBlock (m == 0 ? srcLeft : dst[m - 1], dst[m], n, delays[m], gains[m]);
+            lines[stages + m].allpassBlock (m == 0 ? srcRight : dst[stages + m - 1], dst[stages + m], n,
+                                            delays[stages + m], gains[m]);
+        }
+        return;
+    }
+
+    // Each stage reads its four samples before writing them, as the per-stage
+    // pass does, so the order of every line's reads and writes is unchanged.
+    // The two sides' stages are independent and share the loop.
+    const float* inLeft = srcLeft;
+    const float* inRight = srcRight;
+    for (int m = 0; m < stages; ++m)
+    {
+        const int r = stages + m;
+        const __m128 gain = _mm_set1_ps (gains[m]), negativeGain = _mm_set1_ps (-gains[m]);
+        const float* const readLeft = readTop[m];
+        const float* const readRight = readTop[r];
+        float* const writeLeft = writeTop[m];
+        float* const writeRight = writeTop[r];
+        float* const outL = dst[m];
+        float* const outR = dst[r];
+
+        for (int s = 0; s < n; s += 4)
+        {
+            const __m128 left = _mm_loadu_ps (inLeft + s), right = _mm_loadu_ps (inRight + s);
+            const __m128 outLeft = _mm_add_ps (_mm_mul_ps (negativeGain, left), reversed (_mm_loadu_ps (readLeft - s - 3)));
+            const __m128 outRight = _mm_add_ps (_mm_mul_ps (negativeGain, right), reversed (_mm_loadu_ps (readRight - s - 3)));
+            _mm_storeu_ps (outL + s, outLeft);
+            _mm_storeu_ps (outR + s, outRight);
+            _mm_storeu_ps (writeLeft - s - 3, reversed (_mm_add_ps (left, _mm_mul_ps (gain, outLeft))));
+            _mm_storeu_ps (writeRight - s - 3, reversed (_mm_add_ps (right, _mm_mul_ps (gain, outRight))));
+        }
+        inLeft = outL;
+        inRight = outR;
+    }
+}
+
 void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept
 {
     const float* const buf = data();
@@ -297,14 +359,16 @@ void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, flo
     lastOutput = y;
 }
 
-void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
-                                        const float (&targetDelays)[4], float rampStep) noexcept
+template <int G>
+void ModDelayLine::readModulatedGroups (ModDelayLine* const* lines, float* const* dst, int n,
+                                        const float* targetDelays, float rampStep) noexcept
 {
-    const float* bufs[4];
-    alignas (16) int masks[4], writeIndices[4];
-    alignas (16) float last[4], outputs[4];
+    constexpr int L = 4 * G;
+    const float* bufs[L];
+    alignas (16) int masks[L], writeIndices[L];
+    alignas (16) float last[L], outputs[L];
 
-    for (int l = 0; l < 4; ++l)
+    for (int l = 0; l < L; ++l)
     {
         bufs[l] = lines[l]->data();
         masks[l] = lines[l]->mask;
@@ -313,66 +377,95 @@ void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* 
         outputs[l] = lines[l]->lastOutput;
     }
 
-    const __m128 target = _mm_loadu_ps (targetDelays);
-    const __m128 inc = _mm_mul_ps (_mm_sub_ps (target, _mm_load_ps (last)), _mm_set1_ps (rampStep));
-    const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (masks));
-    const __m128 scale = _mm_set1_ps (256.0f);
+    const __m128 scale = _mm_set1_ps (256.0f), unscale = _mm_set1_ps (1.0f / 256.0f);
     const __m128 one = _mm_set1_ps (1.0f), cap = _mm_set1_ps (0.99f);
-    __m128i base = _mm_load_si128 (reinterpret_cast<const __m128i*> (writeIndices));   // writeIndex − s
-    __m128 d = _mm_load_ps (last);
-    __m128 y = _mm_load_ps (outputs);
+    const __m128i step1 = _mm_set1_epi32 (1);
+    __m128 inc[G], d[G], y[G];
+    __m128i mask[G], base[G];   // base = writeIndex − s
+
+    for (int g = 0; g < G; ++g)
+    {
+        inc[g] = _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (targetDelays + 4 * g), _mm_load_ps (last + 4 * g)), _mm_set1_ps (rampStep));
+        mask[g] = _mm_load_si128 (reinterpret_cast<const __m128i*> (masks + 4 * g));
+        base[g] = _mm_load_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * g));
+        d[g] = _mm_load_ps (last + 4 * g);
+        y[g] = _mm_load_ps (outputs + 4 * g);
+    }
 
     for (int s = 0; s < n; s += 4)
     {
-        __m128 out[4];
+        __m128 out[G][4];
 
+#pragma GCC unroll 4
         for (int step = 0; step < 4; ++step)
         {
-            d = _mm_add_ps (d, inc);
-            const __m128i whole = _mm_cvttps_epi32 (d);
-            const __m128 frac = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
-            __m128i slot = _mm_cvttps_epi32 (_mm_mul_ps (frac, scale));
-            slot = _mm_andnot_si128 (_mm_srai_epi32 (slot, 31), slot);   // a negative fraction reads entry 0
-            const __m128i j = _mm_and_si128 (_mm_add_epi32 (whole, base), mask);
-            base = _mm_sub_epi32 (base, _mm_set1_epi32 (1));
-
-            // The table entry, computed as the table computes it.
-            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (slot), _mm_set1_ps (1.0f / 256.0f));
-            const __m128 eta = _mm_min_ps (_mm_div_ps (_mm_sub_ps (one, f), _mm_add_ps (one, f)), cap);
-
-            alignas (16) int js[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (js), j);
-
-            __m128 a, b;
-            if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (j, mask))) == 0)
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g)
             {
-                // No lane reads across the end of its buffer: each pair is adjacent.
-                const __m128 p01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (bufs[0] + js[0])),
-                                                 reinterpret_cast<const __m64*> (bufs[1] + js[1]));   // a0 b0 a1 b1
-                const __m128 p23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (bufs[2] + js[2])),
-                                                 reinterpret_cast<const __m64*> (bufs[3] + js[3]));   // a2 b2 a3 b3
-                a = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
-                b = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+                d[g] = _mm_add_ps (d[g], inc[g]);
+                const __m128i whole = _mm_cvttps_epi32 (d[g]);
+                const __m128 frac = _mm_sub_ps (d[g], _mm_cvtepi32_ps (whole));
+                __m128i slot = _mm_cvttps_epi32 (_mm_mul_ps (frac, scale));
+                slot = _mm_andnot_si128 (_mm_srai_epi32 (slot, 31), slot);   // a negative fraction reads entry 0
+                const __m128i j = _mm_and_si128 (_mm_add_epi32 (whole, base[g]), mask[g]);
+                base[g] = _mm_sub_epi32 (base[g], step1);
+
+                // The table entry, computed as the table computes it.
+                const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (slot), unscale);
+                const __m128 eta = _mm_min_ps (_mm_div_ps (_mm_sub_ps (one, f), _mm_add_ps (one, f)), cap);
+
+                alignas (16) int js[4];
+                _mm_store_si128 (reinterpret_cast<__m128i*> (js), j);
+                const float* const* b4 = bufs + 4 * g;
+
+                __m128 a, b;
+                if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (j, mask[g]))) == 0)
+                {
+                    // No lane reads across the end of its buffer: each pair is adjacent.
+                    const __m128 p01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b4[0] + js[0])),
+                                                     reinterpret_cast<const __m64*> (b4[1] + js[1]));   // a0 b0 a1 b1
+                    const __m128 p23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b4[2] + js[2])),
+                                                     reinterpret_cast<const __m64*> (b4[3] + js[3]));   // a2 b2 a3 b3
+                    a = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+                    b = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+                }
+                else
+                {
+                    const int* m4 = masks + 4 * g;
+                    a = _mm_setr_ps (b4[0][js[0]], b4[1][js[1]], b4[2][js[2]], b4[3][js[3]]);
+                    b = _mm_setr_ps (b4[0][(js[0] + 1) & m4[0]], b4[1][(js[1] + 1) & m4[1]],
+                                     b4[2][(js[2] + 1) & m4[2]], b4[3][(js[3] + 1) & m4[3]]);
+                }
+                y[g] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y[g]), eta), b);
+                out[g][step] = y[g];
             }
-            else
-            {
-                a = _mm_setr_ps (bufs[0][js[0]], bufs[1][js[1]], bufs[2][js[2]], bufs[3][js[3]]);
-                b = _mm_setr_ps (bufs[0][(js[0] + 1) & masks[0]], bufs[1][(js[1] + 1) & masks[1]],
-                                 bufs[2][(js[2] + 1) & masks[2]], bufs[3][(js[3] + 1) & masks[3]]);
-            }
-            y = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y), eta), b);
-            out[step] = y;
         }
 
-        _MM_TRANSPOSE4_PS (out[0], out[1], out[2], out[3]);
-        for (int l = 0; l < 4; ++l)
-            _mm_storeu_ps (dst[l] + s, out[l]);
+        for (int g = 0; g < G; ++g)
+        {
+            _MM_TRANSPOSE4_PS (out[g][0], out[g][1], out[g][2], out[g][3]);
+            for (int l = 0; l < 4; ++l)
+                _mm_storeu_ps (dst[4 * g + l] + s, out[g][l]);
+        }
     }
 
-    _mm_store_ps (outputs, y);
-    for (int l = 0; l < 4; ++l)
+    for (int g = 0; g < G; ++g)
+        _mm_store_ps (outputs + 4 * g, y[g]);
+    for (int l = 0; l < L; ++l)
     {
         lines[l]->lastDelay = targetDelays[l];
         lines[l]->lastOutput = outputs[l];
     }
+}
+
+void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
+                                        const float (&targetDelays)[4], float rampStep) noexcept
+{
+    readModulatedGroups<1> (lines, dst, n, targetDelays, rampStep);
+}
+
+void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[8], float* const (&dst)[8], int n,
+                                        const float (&targetDelays)[8], float rampStep) noexcept
+{
+    readModulatedGroups<2> (lines, dst, n, targetDelays, rampStep);
 }

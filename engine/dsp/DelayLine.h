@@ -47,6 +47,17 @@ public:
     // the block has been advanced. src and dst must differ.
     void allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept;
 
+    // Two chains of allpassBlock stages, one per side: stage m of the left
+    // chain runs lines[m] with delays[m], of the right chain lines[stages + m]
+    // with delays[stages + m], both with gains[m]; stage 0 reads its side's
+    // source, every later stage the output of the one before, and each writes
+    // its output to dst[] (indexed as lines). Gives exactly what allpassBlock
+    // gives stage after stage; when no line wraps or reads its own block it
+    // runs every stage of both chains four samples at a time.
+    static constexpr int maxChainStages = 16;
+    static void allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
+                                  float* const* dst, int n, const int* delays, const float* gains) noexcept;
+
     // Allpass-interpolated read whose delay glides linearly from the last
     // target to this one: inc = (target − last)·rampStep per sample.
     void readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept;
@@ -56,6 +67,10 @@ public:
     // running one after another). n must be a multiple of four.
     static void readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
                                      const float (&targetDelays)[4], float rampStep) noexcept;
+
+    // The same for eight lines: two groups of four whose recursions interleave.
+    static void readModulatedBlocks (ModDelayLine* const (&lines)[8], float* const (&dst)[8], int n,
+                                     const float (&targetDelays)[8], float rampStep) noexcept;
 
     // writeIndex = (writeIndex − n) AND mask.
     void advance (int n) noexcept { writeIndex = (writeIndex - n) & mask; }
@@ -72,6 +87,10 @@ public:
     static const float* coefficientTable() noexcept;
 
 private:
+    template <int G>
+    static void readModulatedGroups (ModDelayLine* const* lines, float* const* dst, int n,
+                                     const float* targetDelays, float rampStep) noexcept;
+
     float* data() noexcept { return buffer.get() + stagger; }
     const float* data() const noexcept { return buffer.get() + stagger; }
 

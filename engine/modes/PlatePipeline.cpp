@@ -129,15 +129,18 @@ namespace
 
     void runInputDiffusion (PlateEngine& e, const float* left, const float* right, int n) noexcept
     {
+        int delays[20];
+        float gains[10];
+        float* dst[20];
         for (int m = 0; m < 10; ++m)
         {
-            const float g = m < 3 ? e.diffuserGain : e.diffuserLateGain;
-            const int x = diffuserDelayIndex[m];
-            e.diffuserLines[m].allpassBlock (left, e.diffuserOutputs[m], n, e.diffuserDelayL[x], g);
-            e.diffuserLines[10 + m].allpassBlock (right, e.diffuserOutputs[10 + m], n, e.diffuserDelayR[x], g);
-            left = e.diffuserOutputs[m];
-            right = e.diffuserOutputs[10 + m];
+            gains[m] = m < 3 ? e.diffuserGain : e.diffuserLateGain;
+            delays[m] = e.diffuserDelayL[diffuserDelayIndex[m]];
+            delays[10 + m] = e.diffuserDelayR[diffuserDelayIndex[m]];
+            dst[m] = e.diffuserOutputs[m];
+            dst[10 + m] = e.diffuserOutputs[10 + m];
         }
+        ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains);
     }
 
     // P_L(stage) for even lines, P_R(stage) for odd ones.
@@ -256,15 +259,36 @@ namespace
         const int half = d.numLines / 2;
         constexpr float rampStep = 1.0f / static_cast<float> (N);
         static_assert (N % 4 == 0, "network blocks are whole vectors");
-        for (int first = half; first + 4 <= d.numLines; first += 4)
+        auto target = [&e, &d, &mod, half] (int k)
         {
-            ModDelayLine* const lines[4] { &e.segmentB[first], &e.segmentB[first + 1], &e.segmentB[first + 2], &e.segmentB[first + 3] };
-            float* const dst[4] { e.lineBuffers[first], e.lineBuffers[first + 1], e.lineBuffers[first + 2], e.lineBuffers[first + 3] };
+            return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
+        };
+
+        // Eight lines at a time, so that two groups' recursions overlap.
+        int first = half;
+        for (; first + 8 <= d.numLines; first += 8)
+        {
+            ModDelayLine* lines[8];
+            float* dst[8];
+            float targets[8];
+            for (int l = 0; l < 8; ++l)
+            {
+                lines[l] = &e.segmentB[first + l];
+                dst[l] = e.lineBuffers[first + l];
+                targets[l] = target (first + l);
+            }
+            ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
+        }
+        for (; first + 4 <= d.numLines; first += 4)
+        {
+            ModDelayLine* lines[4];
+            float* dst[4];
             float targets[4];
             for (int l = 0; l < 4; ++l)
             {
-                const int k = first + l;
-                targets[l] = (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
+                lines[l] = &e.segmentB[first + l];
+                dst[l] = e.lineBuffers[first + l];
+                targets[l] = target (first + l);
             }
             ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
         }
