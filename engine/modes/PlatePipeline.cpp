@@ -304,23 +304,25 @@ namespace
 
     // Segment A (fixed-tap exchange with the injection added), the decay
     // filter, the output taps and segment B's write (and, for the first half,
-    // its fixed-tap read) for four lines, each stage as if run over all lines
+    // its fixed-tap read) for 4·G lines, each stage as if run over all lines
     // in turn: the lines do not interact until the feedback mix.
-    template <int N>
+    template <int N, int G>
     void runSegmentGroup (PlateEngine& e, const ModeDescription& d, int first) noexcept
     {
+        constexpr int L = 4 * G;
+        constexpr auto lines = static_cast<std::size_t> (L);
         auto& T = e.lineBuffers;
-        const bool readsB = first + 4 <= d.numLines / 2;
-        bool direct = first + 4 <= d.numLines / 2 || first >= d.numLines / 2;
+        const int half = d.numLines / 2;
+        const bool readsB = first + L <= half;
+        bool direct = readsB || first >= half;
 
-        for (int k = first; k < first + 4; ++k)
+        for (int k = first; k < first + L; ++k)
             direct = direct && (d.injectionStage[k] == 0 || ! e.segmentA[k].readMeetsWrite (N, e.segmentATap[k]))
                      && ! (readsB && e.segmentB[k].readMeetsWrite (N, e.segmentBTap[k]));
 
         if (! direct)
         {
-            const int half = d.numLines / 2;
-            for (int k = first; k < first + 4; ++k)
+            for (int k = first; k < first + L; ++k)
             {
                 const int stage = d.injectionStage[k];
                 if (stage == 0)
@@ -329,9 +331,9 @@ namespace
                     e.segmentA[k].exchangeBlock (T[k], N, e.segmentATap[k], diffusionOutputFor (e, k, stage));
             }
 
-            decayFilterInPlace<N, 1> (e, first);
+            decayFilterInPlace<N, G> (e, first);
 
-            for (int k = first; k < first + 4; ++k)
+            for (int k = first; k < first + L; ++k)
             {
                 if (k == d.tapLineLeft) copyBlock<N> (T[k], e.tapBuffers[0]);
                 if (k == d.tapLineRight) copyBlock<N> (T[k], e.tapBuffers[1]);
@@ -343,65 +345,66 @@ namespace
             return;
         }
 
-        // One pass: the four line vectors go from segment A's tap straight into
-        // the filter and from the filter straight into segment B.
-        alignas (16) float spare[4][4][static_cast<std::size_t> (N)];   // runs that wrap around their ring
-        float* line[4];
-        float* writeA[4];
-        const float* readA[4];
-        const float* inject[4];
-        float* writeB[4];
-        const float* readB[4] {};
-        float* tap[4];
+        // One pass: the line vectors go from segment A's tap straight into the
+        // filter and from the filter straight into segment B.
+        alignas (16) float spare[lines][4][static_cast<std::size_t> (N)];   // runs that wrap around their ring
+        float* line[lines];
+        float* writeA[lines];
+        const float* readA[lines];
+        const float* inject[lines];
+        float* writeB[lines];
+        const float* readB[lines] {};
 
-        for (int l = 0; l < 4; ++l)
+        for (int l = 0; l < L; ++l)
         {
             const int k = first + l;
+            const int stage = d.injectionStage[k];
             line[l] = T[k];
             writeA[l] = e.segmentA[k].writeRun (N, spare[l][0]);
-            const int stage = d.injectionStage[k];
             readA[l] = stage == 0 ? nullptr : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
             inject[l] = stage == 0 ? nullptr : diffusionOutputFor (e, k, stage);
             writeB[l] = e.segmentB[k].writeRun (N, spare[l][2]);
             if (readsB)
                 readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
-            tap[l] = k == d.tapLineLeft ? e.tapBuffers[0].get() : k == d.tapLineRight ? e.tapBuffers[1].get() : nullptr;
         }
 
-        decayFilterLines<N, 1> (e, first,
-            [&] (int, int i, __m128 (&v)[4])
+        decayFilterLines<N, G> (e, first,
+            [&] (int g, int i, __m128 (&v)[4])
             {
 #pragma GCC unroll 4
-                for (int l = 0; l < 4; ++l)
+                for (int j = 0; j < 4; ++j)
                 {
+                    const int l = 4 * g + j;
                     const __m128 in = _mm_load_ps (line[l] + i);
                     _mm_storeu_ps (writeA[l] - i - 3, reversedVector (in));
                     if (readA[l] == nullptr)
-                        v[l] = in;   // this line bypasses segment A
+                        v[j] = in;   // this line bypasses segment A
                     else
-                        v[l] = _mm_add_ps (reversedVector (_mm_loadu_ps (readA[l] - i - 3)), _mm_load_ps (inject[l] + i));
+                        v[j] = _mm_add_ps (reversedVector (_mm_loadu_ps (readA[l] - i - 3)), _mm_load_ps (inject[l] + i));
                 }
             },
-            [&] (int, int i, const __m128 (&v)[4])
+            [&] (int g, int i, const __m128 (&v)[4])
             {
 #pragma GCC unroll 4
-                for (int l = 0; l < 4; ++l)
+                for (int j = 0; j < 4; ++j)
                 {
-                    if (tap[l] != nullptr)
-                        _mm_store_ps (tap[l] + i, v[l]);
-                    _mm_storeu_ps (writeB[l] - i - 3, reversedVector (v[l]));
+                    const int l = 4 * g + j;
+                    _mm_storeu_ps (writeB[l] - i - 3, reversedVector (v[j]));
                     if (readsB)
                         _mm_store_ps (line[l] + i, reversedVector (_mm_loadu_ps (readB[l] - i - 3)));
                 }
             });
 
-        for (int l = 0; l < 4; ++l)
+        for (int l = 0; l < L; ++l)
         {
             const int k = first + l;
+            // The output taps are the filtered block, read back from segment B's run.
+            for (int tap = 0; tap < 2; ++tap)
+                if (k == (tap == 0 ? d.tapLineLeft : d.tapLineRight))
+                    for (int s = 0; s < N; ++s)
+                        e.tapBuffers[tap][s] = writeB[l][-s];
             e.segmentA[k].finishWriteRun (N, writeA[l] - (N - 1));
             e.segmentB[k].finishWriteRun (N, writeB[l] - (N - 1));
-            if (k == d.tapLineLeft && k == d.tapLineRight)
-                copyBlock<N> (e.tapBuffers[0], e.tapBuffers[1]);
         }
     }
 
@@ -414,7 +417,7 @@ namespace
         if (d.twoSegments)
         {
             for (int first = 0; first + 4 <= numLines; first += 4)
-                runSegmentGroup<N> (e, d, first);
+                runSegmentGroup<N, 1> (e, d, first);
 
             readModulatedHalf<N> (e, d, mod);
         }
