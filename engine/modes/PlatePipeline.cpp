@@ -154,8 +154,10 @@ namespace
     // the same sample of the four lines, and the recursions advance together.
     // G groups of four lines from `first` share the loop so that their
     // recursions overlap. load (g, i, v) gives samples i … i + 3 of the four
-    // lines of group g, one line per vector; store (g, i, v) takes the results.
-    template <int N, int G, typename Load, typename Store>
+    // lines of group g, one line per vector; store (g, i, v) takes the results,
+    // or with reversedStore samples i + 3 … i of line l in v[3 − l] (the
+    // transpose does the reversal a downward delay-line write needs).
+    template <int N, int G, bool reversedStore, typename Load, typename Store>
     inline void decayFilterLines (PlateEngine& e, int first, Load&& load, Store&& store) noexcept
     {
         static_assert (N % 4 == 0, "network blocks are whole vectors");
@@ -210,7 +212,10 @@ namespace
 #pragma GCC unroll 2
             for (int g = 0; g < G; ++g)
             {
-                _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
+                if constexpr (reversedStore)
+                    _MM_TRANSPOSE4_PS (v[g][3], v[g][2], v[g][1], v[g][0]);
+                else
+                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
                 store (g, i, v[g]);
             }
         }
@@ -240,7 +245,7 @@ namespace
             for (int l = 0; l < 4; ++l)
                 x[g][l] = e.lineBuffers[first + 4 * g + l];
 
-        decayFilterLines<N, G> (e, first,
+        decayFilterLines<N, G, false> (e, first,
             [&x] (int g, int i, __m128 (&v)[4])
             {
                 for (int l = 0; l < 4; ++l)
@@ -368,7 +373,7 @@ namespace
                 readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
         }
 
-        decayFilterLines<N, G> (e, first,
+        decayFilterLines<N, G, true> (e, first,
             [&] (int g, int i, __m128 (&v)[4])
             {
 #pragma GCC unroll 4
@@ -389,7 +394,7 @@ namespace
                 for (int j = 0; j < 4; ++j)
                 {
                     const int l = 4 * g + j;
-                    _mm_storeu_ps (writeB[l] - i - 3, reversedVector (v[j]));
+                    _mm_storeu_ps (writeB[l] - i - 3, v[3 - j]);
                     if (readsB)
                         _mm_store_ps (line[l] + i, reversedVector (_mm_loadu_ps (readB[l] - i - 3)));
                 }
