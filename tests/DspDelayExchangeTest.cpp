@@ -102,3 +102,45 @@ TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
         }
     }
 }
+
+// The direct runs must store and fetch exactly what writeBlock and readBlock
+// do, including where the ring wraps inside the block and the run lies in the
+// caller's spare.
+TEST (DspDelayExchange, RunsMatchBlockWriteAndRead)
+{
+    unsigned seed = 7;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (seed)) * 4.656613e-10f; };
+
+    for (int delay : { 16, 17, 30, 48 })
+    {
+        ModDelayLine runs, steps;
+        runs.resize (64);
+        steps.resize (64);
+        ASSERT_FALSE (runs.readMeetsWrite (16, delay));
+
+        for (int round = 0; round < 9; ++round)   // both runs walk across the end of the buffer
+        {
+            std::vector<float> x (16), spareWrite (16), spareRead (16), fetched (16), expected (16);
+            for (auto& v : x)
+                v = next();
+
+            float* const writeTop = runs.writeRun (16, spareWrite.data());
+            for (int s = 0; s < 16; ++s)
+                writeTop[-s] = x[static_cast<size_t> (s)];
+            runs.finishWriteRun (16, spareWrite.data());
+            const float* const readTop = runs.readRun (16, delay, spareRead.data());
+            for (int s = 0; s < 16; ++s)
+                fetched[static_cast<size_t> (s)] = readTop[-s];
+
+            steps.writeBlock (x.data(), 16, 0);
+            steps.readBlock (expected.data(), 16, delay);
+
+            ASSERT_EQ (fetched, expected) << "delay " << delay << " round " << round;
+            ASSERT_EQ (std::vector<float> (runs.getBuffer(), runs.getBuffer() + 64),
+                       std::vector<float> (steps.getBuffer(), steps.getBuffer() + 64)) << "delay " << delay << " round " << round;
+            runs.advance (16 - round);
+            steps.advance (16 - round);
+        }
+    }
+    EXPECT_TRUE (ModDelayLine().readMeetsWrite (16, 15));
+}

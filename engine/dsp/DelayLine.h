@@ -43,6 +43,18 @@ public:
     // when add is given; in one pass where the read cannot meet the write.
     void exchangeBlock (float* x, int n, int delay, const float* add) noexcept;
 
+    // Direct access for a caller that streams one block through several lines
+    // in a single pass. Sample s of the block written now goes to
+    // writeRun (n, spare)[−s]; sample s of readBlock (…, n, delay) is at
+    // readRun (n, delay, spare)[−s]. Where the ring wraps inside the block the
+    // run lies in the caller's n-float spare instead: filled from the ring for
+    // a read, copied into it by finishWriteRun for a write. A read run is only
+    // valid for a delay whose block cannot meet the one being written.
+    bool readMeetsWrite (int n, int delay) const noexcept { return delay < n || delay > getLength() - n; }
+    float* writeRun (int n, float* spare) noexcept;
+    void finishWriteRun (int n, const float* spare) noexcept;
+    const float* readRun (int n, int delay, float* spare) const noexcept;
+
     // Schroeder allpass y = −g·x + v, v = (x + g·y) delayed by delay − n once
     // the block has been advanced. src and dst must differ.
     void allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept;

@@ -149,16 +149,21 @@ namespace
         return e.diffuserOutputs[(line & 1) * 10 + stage - 1];
     }
 
+    inline __m128 reversedVector (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
+
     // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
     // each stage fed by the one before. Four lines run at once, one per vector
     // lane: each group of four samples is transposed so that a register holds
     // the same sample of the four lines, and the recursions advance together.
-    // Two such groups share the loop so that their recursions overlap.
-    template <int N>
-    void runDecayFilter (PlateEngine& e, int numLines) noexcept
+    // G groups of four lines from `first` share the loop so that their
+    // recursions overlap. load (g, i, v) gives samples i … i + 3 of the four
+    // lines of group g, one line per vector; store (g, i, v) takes the results,
+    // or with reversedStore samples i + 3 … i of line l in v[3 − l] (the
+    // transpose does the reversal a downward delay-line write needs).
+    template <int N, int G, bool reversedStore, typename Load, typename Store>
+    inline void decayFilterLines (PlateEngine& e, int first, Load&& load, Store&& store) noexcept
     {
         static_assert (N % 4 == 0, "network blocks are whole vectors");
-        constexpr int G = 2;
         const __m128 c1 = _mm_set1_ps (e.crossoverLow), k1 = _mm_set1_ps (1.0f - e.crossoverLow);
         const __m128 c2 = _mm_set1_ps (e.crossoverMid), k2 = _mm_set1_ps (1.0f - e.crossoverMid);
         const __m128 c3 = _mm_set1_ps (e.crossoverHigh), k3 = _mm_set1_ps (1.0f - e.crossoverHigh);
@@ -166,76 +171,101 @@ namespace
         auto& s2 = e.crossoverStates[1];
         auto& s3 = e.crossoverStates[2];
 
-        for (int first = 0; first + 4 * G <= numLines; first += 4 * G)
-        {
-            float* x[G][4];
-            __m128 mid[G], low[G], upper[G], top[G], y1[G], y2[G], y3[G];
+        constexpr auto groups = static_cast<std::size_t> (G);
+        __m128 mid[groups], low[groups], upper[groups], top[groups], y1[groups], y2[groups], y3[groups];
 
+        for (int g = 0; g < G; ++g)
+        {
+            const int f = first + 4 * g;
+            mid[g] = _mm_loadu_ps (e.decayMidGain + f);
+            low[g] = _mm_loadu_ps (e.decayLowGain + f);
+            upper[g] = _mm_loadu_ps (e.decayUpperRatio + f);
+            top[g] = _mm_loadu_ps (e.decayTopRatio + f);
+            y1[g] = _mm_setr_ps (s1[f].y, s1[f + 1].y, s1[f + 2].y, s1[f + 3].y);
+            y2[g] = _mm_setr_ps (s2[f].y, s2[f + 1].y, s2[f + 2].y, s2[f + 3].y);
+            y3[g] = _mm_setr_ps (s3[f].y, s3[f + 1].y, s3[f + 2].y, s3[f + 3].y);
+        }
+
+        for (int i = 0; i < N; i += 4)
+        {
+            __m128 v[groups][4];
+#pragma GCC unroll 2
             for (int g = 0; g < G; ++g)
             {
-                const int f = first + 4 * g;
-                for (int l = 0; l < 4; ++l)
-                    x[g][l] = e.lineBuffers[f + l];
-                mid[g] = _mm_loadu_ps (e.decayMidGain + f);
-                low[g] = _mm_loadu_ps (e.decayLowGain + f);
-                upper[g] = _mm_loadu_ps (e.decayUpperRatio + f);
-                top[g] = _mm_loadu_ps (e.decayTopRatio + f);
-                y1[g] = _mm_setr_ps (s1[f].y, s1[f + 1].y, s1[f + 2].y, s1[f + 3].y);
-                y2[g] = _mm_setr_ps (s2[f].y, s2[f + 1].y, s2[f + 2].y, s2[f + 3].y);
-                y3[g] = _mm_setr_ps (s3[f].y, s3[f + 1].y, s3[f + 2].y, s3[f + 3].y);
+                load (g, i, v[g]);
+                _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
             }
-
-            for (int i = 0; i < N; i += 4)
-            {
-                __m128 v[G][4];
-#pragma GCC unroll 2
-                for (int g = 0; g < G; ++g)
-                {
-                    for (int l = 0; l < 4; ++l)
-                        v[g][l] = _mm_load_ps (x[g][l] + i);
-                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
-                }
 
 #pragma GCC unroll 4
-                for (int t = 0; t < 4; ++t)
-                {
-#pragma GCC unroll 2
-                    for (int g = 0; g < G; ++g)
-                    {
-                        __m128 a = v[g][t];
-                        y1[g] = _mm_add_ps (_mm_mul_ps (k1, y1[g]), _mm_mul_ps (c1, a));
-                        a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y1[g]), mid[g]), _mm_mul_ps (y1[g], low[g]));
-                        y2[g] = _mm_add_ps (_mm_mul_ps (k2, y2[g]), _mm_mul_ps (c2, a));
-                        a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y2[g]), upper[g]), y2[g]);
-                        y3[g] = _mm_add_ps (_mm_mul_ps (k3, y3[g]), _mm_mul_ps (c3, a));
-                        v[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y3[g]), top[g]), y3[g]);
-                    }
-                }
-
+            for (int t = 0; t < 4; ++t)
+            {
 #pragma GCC unroll 2
                 for (int g = 0; g < G; ++g)
                 {
-                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
-                    for (int l = 0; l < 4; ++l)
-                        _mm_store_ps (x[g][l] + i, v[g][l]);
+                    __m128 a = v[g][t];
+                    y1[g] = _mm_add_ps (_mm_mul_ps (k1, y1[g]), _mm_mul_ps (c1, a));
+                    a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y1[g]), mid[g]), _mm_mul_ps (y1[g], low[g]));
+                    y2[g] = _mm_add_ps (_mm_mul_ps (k2, y2[g]), _mm_mul_ps (c2, a));
+                    a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y2[g]), upper[g]), y2[g]);
+                    y3[g] = _mm_add_ps (_mm_mul_ps (k3, y3[g]), _mm_mul_ps (c3, a));
+                    v[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y3[g]), top[g]), y3[g]);
                 }
             }
 
+#pragma GCC unroll 2
             for (int g = 0; g < G; ++g)
             {
-                alignas (16) float out[3][4];
-                _mm_store_ps (out[0], y1[g]);
-                _mm_store_ps (out[1], y2[g]);
-                _mm_store_ps (out[2], y3[g]);
-                for (int l = 0; l < 4; ++l)
-                {
-                    const int k = first + 4 * g + l;
-                    s1[k].y = out[0][l];
-                    s2[k].y = out[1][l];
-                    s3[k].y = out[2][l];
-                }
+                if constexpr (reversedStore)
+                    _MM_TRANSPOSE4_PS (v[g][3], v[g][2], v[g][1], v[g][0]);
+                else
+                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
+                store (g, i, v[g]);
             }
         }
+
+        for (int g = 0; g < G; ++g)
+        {
+            alignas (16) float out[3][4];
+            _mm_store_ps (out[0], y1[g]);
+            _mm_store_ps (out[1], y2[g]);
+            _mm_store_ps (out[2], y3[g]);
+            for (int l = 0; l < 4; ++l)
+            {
+                const int k = first + 4 * g + l;
+                s1[k].y = out[0][l];
+                s2[k].y = out[1][l];
+                s3[k].y = out[2][l];
+            }
+        }
+    }
+
+    // The decay filter in place on lines first … first + 4·G − 1 of lineBuffers.
+    template <int N, int G>
+    void decayFilterInPlace (PlateEngine& e, int first) noexcept
+    {
+        float* x[static_cast<std::size_t> (G)][4];
+        for (int g = 0; g < G; ++g)
+            for (int l = 0; l < 4; ++l)
+                x[g][l] = e.lineBuffers[first + 4 * g + l];
+
+        decayFilterLines<N, G, false> (e, first,
+            [&x] (int g, int i, __m128 (&v)[4])
+            {
+                for (int l = 0; l < 4; ++l)
+                    v[l] = _mm_load_ps (x[g][l] + i);
+            },
+            [&x] (int g, int i, const __m128 (&v)[4])
+            {
+                for (int l = 0; l < 4; ++l)
+                    _mm_store_ps (x[g][l] + i, v[l]);
+            });
+    }
+
+    template <int N>
+    void runDecayFilter (PlateEngine& e, int numLines) noexcept
+    {
+        for (int first = 0; first + 8 <= numLines; first += 8)
+            decayFilterInPlace<N, 2> (e, first);
     }
 
     template <int N>
@@ -301,15 +331,27 @@ namespace
         copyBlock<N> (e.lineBuffers[d.tapLineRight], e.tapBuffers[1]);
     }
 
-    template <int N>
-    void runLines (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    // Segment A (fixed-tap exchange with the injection added), the decay
+    // filter, the output taps and segment B's write (and, for the first half,
+    // its fixed-tap read) for 4·G lines, each stage as if run over all lines
+    // in turn: the lines do not interact until the feedback mix.
+    template <int N, int G>
+    void runSegmentGroup (PlateEngine& e, const ModeDescription& d, int first) noexcept
     {
-        const int numLines = d.numLines;
+        constexpr int L = 4 * G;
+        constexpr auto lines = static_cast<std::size_t> (L);
         auto& T = e.lineBuffers;
+        const int half = d.numLines / 2;
+        const bool readsB = first + L <= half;
+        bool direct = readsB || first >= half;
 
-        if (d.twoSegments)
+        for (int k = first; k < first + L; ++k)
+            direct = direct && (d.injectionStage[k] == 0 || ! e.segmentA[k].readMeetsWrite (N, e.segmentATap[k]))
+                     && ! (readsB && e.segmentB[k].readMeetsWrite (N, e.segmentBTap[k]));
+
+        if (! direct)
         {
-            for (int k = 0; k < numLines; ++k)
+            for (int k = first; k < first + L; ++k)
             {
                 const int stage = d.injectionStage[k];
                 if (stage == 0)
@@ -318,15 +360,93 @@ namespace
                     e.segmentA[k].exchangeBlock (T[k], N, e.segmentATap[k], diffusionOutputFor (e, k, stage));
             }
 
-            runDecayFilter<N> (e, numLines);
-            takeOutputTaps<N> (e, d);
+            decayFilterInPlace<N, G> (e, first);
 
-            // The fixed taps of the first half read as they write.
-            const int half = numLines / 2;
-            for (int k = 0; k < half; ++k)
-                e.segmentB[k].exchangeBlock (T[k], N, e.segmentBTap[k], nullptr);
-            for (int k = half; k < numLines; ++k)
-                e.segmentB[k].writeBlock (T[k], N, 0);
+            for (int k = first; k < first + L; ++k)
+            {
+                if (k == d.tapLineLeft) copyBlock<N> (T[k], e.tapBuffers[0]);
+                if (k == d.tapLineRight) copyBlock<N> (T[k], e.tapBuffers[1]);
+                if (k < half)
+                    e.segmentB[k].exchangeBlock (T[k], N, e.segmentBTap[k], nullptr);   // reads as it writes
+                else
+                    e.segmentB[k].writeBlock (T[k], N, 0);
+            }
+            return;
+        }
+
+        // One pass: the line vectors go from segment A's tap straight into the
+        // filter and from the filter straight into segment B.
+        alignas (16) float spare[lines][4][static_cast<std::size_t> (N)];   // runs that wrap around their ring
+        float* line[lines];
+        float* writeA[lines];
+        const float* readA[lines];
+        const float* inject[lines];
+        float* writeB[lines];
+        const float* readB[lines] {};
+
+        for (int l = 0; l < L; ++l)
+        {
+            const int k = first + l;
+            const int stage = d.injectionStage[k];
+            line[l] = T[k];
+            writeA[l] = e.segmentA[k].writeRun (N, spare[l][0]);
+            readA[l] = stage == 0 ? nullptr : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
+            inject[l] = stage == 0 ? nullptr : diffusionOutputFor (e, k, stage);
+            writeB[l] = e.segmentB[k].writeRun (N, spare[l][2]);
+            if (readsB)
+                readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
+        }
+
+        decayFilterLines<N, G, true> (e, first,
+            [&] (int g, int i, __m128 (&v)[4])
+            {
+#pragma GCC unroll 4
+                for (int j = 0; j < 4; ++j)
+                {
+                    const int l = 4 * g + j;
+                    const __m128 in = _mm_load_ps (line[l] + i);
+                    _mm_storeu_ps (writeA[l] - i - 3, reversedVector (in));
+                    if (readA[l] == nullptr)
+                        v[j] = in;   // this line bypasses segment A
+                    else
+                        v[j] = _mm_add_ps (reversedVector (_mm_loadu_ps (readA[l] - i - 3)), _mm_load_ps (inject[l] + i));
+                }
+            },
+            [&] (int g, int i, const __m128 (&v)[4])
+            {
+#pragma GCC unroll 4
+                for (int j = 0; j < 4; ++j)
+                {
+                    const int l = 4 * g + j;
+                    _mm_storeu_ps (writeB[l] - i - 3, v[3 - j]);
+                    if (readsB)
+                        _mm_store_ps (line[l] + i, reversedVector (_mm_loadu_ps (readB[l] - i - 3)));
+                }
+            });
+
+        for (int l = 0; l < L; ++l)
+        {
+            const int k = first + l;
+            // The output taps are the filtered block, read back from segment B's run.
+            for (int tap = 0; tap < 2; ++tap)
+                if (k == (tap == 0 ? d.tapLineLeft : d.tapLineRight))
+                    for (int s = 0; s < N; ++s)
+                        e.tapBuffers[tap][s] = writeB[l][-s];
+            e.segmentA[k].finishWriteRun (N, writeA[l] - (N - 1));
+            e.segmentB[k].finishWriteRun (N, writeB[l] - (N - 1));
+        }
+    }
+
+    template <int N>
+    void runLines (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        const int numLines = d.numLines;
+        auto& T = e.lineBuffers;
+
+        if (d.twoSegments)
+        {
+            for (int first = 0; first + 4 <= numLines; first += 4)
+                runSegmentGroup<N, 1> (e, d, first);
 
             readModulatedHalf<N> (e, d, mod);
         }
