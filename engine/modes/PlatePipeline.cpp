@@ -701,12 +701,26 @@ namespace
         }
     };
 
-    // Stages in tile `tile` of a chain: twelve each, the last tile what is left.
+    // A chain runs in tiles of twelve stages, the last tile taking what is
+    // left; a remainder of three or fewer joins the tile before it (up to
+    // fifteen stages) instead of running alone, where its steps would have
+    // nothing to overlap with.
     constexpr int tileStages = 12;
+
+    int tilesFor (int stages) noexcept
+    {
+        if (stages <= 0)
+            return 0;
+        const int tiles = (stages + tileStages - 1) / tileStages;
+        return tiles > 1 && stages - tileStages * (tiles - 1) <= 3 ? tiles - 1 : tiles;
+    }
 
     int tileCount (int stages, int tile) noexcept
     {
-        return std::clamp (stages - tile * tileStages, 0, tileStages);
+        const int tiles = tilesFor (stages);
+        if (tile >= tiles)
+            return 0;
+        return tile < tiles - 1 ? tileStages : stages - tileStages * tile;
     }
 
     constexpr int vectorsFor (int count) noexcept { return (count + 3) / 4; }
@@ -756,17 +770,18 @@ namespace
             case 0:  runTilePair<N, VA, 0> (fa, countA, xa, fb, countB, xb, masks); break;
             case 1:  runTilePair<N, VA, 1> (fa, countA, xa, fb, countB, xb, masks); break;
             case 2:  runTilePair<N, VA, 2> (fa, countA, xa, fb, countB, xb, masks); break;
-            default: runTilePair<N, VA, 3> (fa, countA, xa, fb, countB, xb, masks); break;
+            case 3:  runTilePair<N, VA, 3> (fa, countA, xa, fb, countB, xb, masks); break;
+            default: runTilePair<N, VA, 4> (fa, countA, xa, fb, countB, xb, masks); break;
         }
     }
 
-    // Two chains of allpasses over x0 and x1 in place, in tiles of up to twelve
-    // stages; tile i of one chain runs alongside tile i of the other.
+    // Two chains of allpasses over x0 and x1 in place, in tiles; tile i of one
+    // chain runs alongside tile i of the other.
     template <int N>
     void runAllpassChains (FirstOrderFilter* f0, int stages0, float* x0,
                            FirstOrderFilter* f1, int stages1, float* x1, const __m128* masks) noexcept
     {
-        const int tiles = (std::max (stages0, stages1) + tileStages - 1) / tileStages;
+        const int tiles = std::max (tilesFor (stages0), tilesFor (stages1));
 
         for (int tile = 0; tile < tiles; ++tile)
         {
@@ -779,7 +794,8 @@ namespace
                 case 0:  runTilePairFor<N, 0> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
                 case 1:  runTilePairFor<N, 1> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
                 case 2:  runTilePairFor<N, 2> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
-                default: runTilePairFor<N, 3> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
+                case 3:  runTilePairFor<N, 3> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
+                default: runTilePairFor<N, 4> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
             }
         }
     }
