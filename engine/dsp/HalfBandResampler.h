@@ -117,28 +117,63 @@ namespace halfband
             }
         }
 
-        __m128 step (__m128 x) noexcept
+        // Section k of every branch on one sample.
+        __m128 section (int k, __m128 x) noexcept
         {
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-            {
-                const __m128 w = _mm_sub_ps (_mm_add_ps (x, d[k]), _mm_mul_ps (a[k], s[k]));
-                x = _mm_add_ps (_mm_mul_ps (a[k], w), s[k]);
-                s[k] = w;
-            }
-            return x;
+            const __m128 w = _mm_sub_ps (_mm_add_ps (x, d[k]), _mm_mul_ps (a[k], s[k]));
+            const __m128 y = _mm_add_ps (_mm_mul_ps (a[k], w), s[k]);
+            s[k] = w;
+            return y;
         }
     };
 
     // Runs branch sections[m] over n samples for each m. feed() gives the
     // next sample of every branch (lane m for branch m); take (j, y) gets
-    // the outputs for sample j in the same lanes.
+    // the outputs for sample j in the same lanes, in order. Section k works
+    // on sample t − k at step t, so the four sections of a step are
+    // independent and their latencies overlap.
     template <std::size_t M, class Feed, class Take>
     inline void runBranches (HalfBandResampler::Section* const (&sections)[M], int n, Feed&& feed, Take&& take) noexcept
     {
         BranchColumns<M> columns (sections);
-        for (int j = 0; j < n; ++j)
-            take (j, columns.step (feed()));
+        __m128 x[4] {}; // x[k]: the sample waiting for section k
+
+        // Block start and end: only sections with a sample of this block run.
+        auto partialStep = [&] (int t)
+        {
+#pragma GCC unroll 4
+            for (int k = 3; k >= 0; --k)
+            {
+                if (t - k < 0 || t - k >= n)
+                    continue;
+                const __m128 y = columns.section (k, x[k]);
+                if (k < 3)
+                    x[k + 1] = y;
+                else
+                    take (t - 3, y);
+            }
+        };
+
+        int t = 0;
+        for (; t < n && t < 3; ++t)
+        {
+            x[0] = feed();
+            partialStep (t);
+        }
+
+        for (; t < n; ++t)
+        {
+            x[0] = feed();
+            const __m128 y3 = columns.section (3, x[3]);
+            x[3] = columns.section (2, x[2]);
+            x[2] = columns.section (1, x[1]);
+            x[1] = columns.section (0, x[0]);
+            take (t - 3, y3);
+        }
+
+        for (; t < n + 3; ++t)
+            partialStep (t);
+
         columns.store (sections);
     }
 }
