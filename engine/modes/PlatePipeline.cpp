@@ -750,27 +750,61 @@ namespace
         float* __restrict outL = e.hostBuffers[0];
         float* __restrict outR = e.hostBuffers[1];
 
-        for (int i = 0; i < H; ++i)
-        {
-            const __m128 x = loadSidePair (left + i, right + i);
-            const __m128 el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
-            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
+        // Four stages, each a sample behind the one before: a step's stages
+        // work on different samples and overlap, with no long chain per sample.
+        __m128 el = _mm_setzero_ps(), m = _mm_setzero_ps(), sl = _mm_setzero_ps();
 
+        auto highShelfStage = [&] (int j)
+        {
+            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
+            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
+            storeSidePair (o, outL + j, outR + j);
+        };
+        auto lowShelfStage = [&]
+        {
+            sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
+            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
+        };
+        auto widthStage = [&]
+        {
             w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, el));
             const __m128 high = _mm_sub_ps (el, w);
             // m = ((own·w0 + other·w1) + ownHigh·w2) + otherHigh·w3
-            const __m128 m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
-                                                     _mm_mul_ps (high, w2)),
-                                         _mm_mul_ps (swapSides (high), w3));
+            m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
+                                        _mm_mul_ps (high, w2)),
+                            _mm_mul_ps (swapSides (high), w3));
+        };
+        auto deEmphasisStage = [&] (int i)
+        {
+            const __m128 x = loadSidePair (left + i, right + i);
+            el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
+            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
+        };
 
-            const __m128 sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
-            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
+        // Step i runs stage k on sample i − k; each stage goes first so that
+        // it takes the previous step's result of the stage before.
+        static_assert (H >= 3, "the stages fill within a block");
+        deEmphasisStage (0);
+        widthStage();
+        deEmphasisStage (1);
+        lowShelfStage();
+        widthStage();
+        deEmphasisStage (2);
 
-            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
-            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
-
-            storeSidePair (o, outL + i, outR + i);
+        for (int i = 3; i < H; ++i)
+        {
+            highShelfStage (i - 3);
+            lowShelfStage();
+            widthStage();
+            deEmphasisStage (i);
         }
+
+        highShelfStage (H - 3);
+        lowShelfStage();
+        widthStage();
+        highShelfStage (H - 2);
+        lowShelfStage();
+        highShelfStage (H - 1);
 
         alignas (16) float state[4][4];
         _mm_store_ps (state[0], dz);
