@@ -1000,7 +1000,18 @@ void processPlate (PlateEngine& e, const ModeDescription& d, bool highRateClass,
         // (in place): each sample is read before it is written.
         if (wet + (wetTarget - wet) * smoothing == wet && dry + (dryTarget - dry) * smoothing == dry)
         {
-            for (int s = 0; s < run; ++s)
+            const __m128 wet4 = _mm_set1_ps (wet), dry4 = _mm_set1_ps (dry);
+            int s = 0;
+            for (; s + 4 <= run; s += 4)
+            {
+                const __m128 l = _mm_loadu_ps (inL + s), r = _mm_loadu_ps (inR + s);
+                const __m128 wetL = _mm_loadu_ps (bufL + s), wetR = _mm_loadu_ps (bufR + s);
+                _mm_storeu_ps (outL + s, _mm_add_ps (_mm_mul_ps (wet4, wetL), _mm_mul_ps (dry4, l)));
+                _mm_storeu_ps (outR + s, _mm_add_ps (_mm_mul_ps (wet4, wetR), _mm_mul_ps (dry4, r)));
+                _mm_storeu_ps (bufL + s, l);
+                _mm_storeu_ps (bufR + s, r);
+            }
+            for (; s < run; ++s)
             {
                 const float l = inL[s], r = inR[s];
                 outL[s] = wet * bufL[s] + dry * l;
