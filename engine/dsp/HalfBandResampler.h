@@ -71,11 +71,9 @@ public:
 
 namespace halfband
 {
-    // Up to four branches side by side: lane m holds branch m, so each step
-    // takes one sample of every branch through all four of its sections
-    // while each lane does exactly the scalar arithmetic of its sections.
-    // The branches' recursions are independent, and a section's state waits
-    // only on the same section's last step, so consecutive steps overlap.
+    // Up to four branches side by side: lane m holds branch m, and each lane
+    // does exactly the scalar arithmetic of its branch's sections, with no
+    // moves between lanes.
     template <std::size_t M>
     struct BranchColumns
     {
@@ -89,7 +87,7 @@ namespace halfband
             {
                 alignas (16) float la[4] {}, ld[4] {}, ls[4] {};
 #pragma GCC unroll 4
-            for (std::size_t m = 0; m < M; ++m)
+                for (std::size_t m = 0; m < M; ++m)
                 {
                     la[m] = sections[m][k].a;
                     ld[m] = sections[m][k].d;
@@ -109,7 +107,7 @@ namespace halfband
                 alignas (16) float ls[4];
                 _mm_store_ps (ls, s[k]);
 #pragma GCC unroll 4
-            for (std::size_t m = 0; m < M; ++m)
+                for (std::size_t m = 0; m < M; ++m)
                 {
                     sections[m][k].s = ls[m];
                     sections[m][k].d = -sections[m][k].d; // the offsets alternate per block
