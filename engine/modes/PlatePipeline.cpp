@@ -91,34 +91,47 @@ namespace
         _mm_store_ss (r, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)));
     }
 
-    // Denormal offset then pre-emphasis, both channels in one pass (two
-    // independent recursions side by side). The offsets change sign after the block.
+    // Denormal offset then pre-emphasis of the host block, one sample of both
+    // sides (two independent recursions side by side) per next(). finish()
+    // keeps the states and flips the offsets' signs for the next block.
+    struct PreEmphasisSource
+    {
+        PlateEngine& e;
+        const float* inL = e.hostBuffers[0];
+        const float* inR = e.hostBuffers[1];
+        const __m128 off = sidePair (e.denormalOffsets[0].value, e.denormalOffsets[1].value);
+        const __m128 a1 = sidePair (e.preEmphasis[0].a1, e.preEmphasis[1].a1);
+        const __m128 b0 = sidePair (e.preEmphasis[0].b0, e.preEmphasis[1].b0);
+        const __m128 b1 = sidePair (e.preEmphasis[0].b1, e.preEmphasis[1].b1);
+        __m128 z = sidePair (e.preEmphasis[0].z, e.preEmphasis[1].z);
+
+        __m128 next() noexcept
+        {
+            const __m128 x = _mm_add_ps (loadSidePair (inL++, inR++), off);
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z);
+            z = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
+            return y;
+        }
+
+        void finish() noexcept
+        {
+            alignas (16) float state[4];
+            _mm_store_ps (state, z);
+            e.preEmphasis[0].z = state[0];
+            e.preEmphasis[1].z = state[1];
+            e.denormalOffsets[0].value = -e.denormalOffsets[0].value;
+            e.denormalOffsets[1].value = -e.denormalOffsets[1].value;
+        }
+    };
+
+    // Without a decimator to run it, the pre-emphasis makes a pass of its own.
     template <int H>
     void offsetAndPreEmphasise (PlateEngine& e, float* __restrict outL, float* __restrict outR) noexcept
     {
-        const float* __restrict inL = e.hostBuffers[0];
-        const float* __restrict inR = e.hostBuffers[1];
-        FirstOrderFilter& fl = e.preEmphasis[0];
-        FirstOrderFilter& fr = e.preEmphasis[1];
-        const float offL = e.denormalOffsets[0].value, offR = e.denormalOffsets[1].value;
-        const __m128 off = sidePair (offL, offR);
-        const __m128 a1 = sidePair (fl.a1, fr.a1), b0 = sidePair (fl.b0, fr.b0), b1 = sidePair (fl.b1, fr.b1);
-        __m128 z = sidePair (fl.z, fr.z);
-
+        PreEmphasisSource source { e };
         for (int i = 0; i < H; ++i)
-        {
-            const __m128 x = _mm_add_ps (loadSidePair (inL + i, inR + i), off);
-            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z);
-            z = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
-            storeSidePair (y, outL + i, outR + i);
-        }
-
-        alignas (16) float state[4];
-        _mm_store_ps (state, z);
-        fl.z = state[0];
-        fr.z = state[1];
-        e.denormalOffsets[0].value = -offL;
-        e.denormalOffsets[1].value = -offR;
+            storeSidePair (source.next(), outL + i, outR + i);
+        source.finish();
     }
 
     int preDelayTap (float samples) noexcept
@@ -808,32 +821,48 @@ namespace
                              e.dispersionFilters + 256, std::clamp (stages1, 0, 256), x1, masks);
     }
 
-    // Output tone: the lower split then the upper split, both sides in one pass.
-    template <int N>
-    void shapeTone (PlateEngine& e, float* __restrict left, float* __restrict right) noexcept
+    // Output tone of the network block: the lower split then the upper split,
+    // one sample of both sides per next(); finish() keeps the states.
+    struct ToneSource
     {
+        PlateEngine& e;
+        const float* left;
+        const float* right;
         const __m128 cl = _mm_set1_ps (e.toneLowCoefficient), ch = _mm_set1_ps (e.toneHighCoefficient);
         const __m128 kl = _mm_set1_ps (1.0f - e.toneLowCoefficient), kh = _mm_set1_ps (1.0f - e.toneHighCoefficient);
         const __m128 lowGain = _mm_set1_ps (e.toneLowGain), midGain = _mm_set1_ps (e.toneMidGain), highGain = _mm_set1_ps (e.toneHighGain);
         __m128 low = sidePair (e.toneStates[0].y, e.toneStates[1].y);
         __m128 high = sidePair (e.toneStates[2].y, e.toneStates[3].y);
 
-        for (int i = 0; i < N; ++i)
+        __m128 next() noexcept
         {
-            __m128 x = loadSidePair (left + i, right + i);
+            __m128 x = loadSidePair (left++, right++);
             low = _mm_add_ps (_mm_mul_ps (kl, low), _mm_mul_ps (cl, x));
             x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, low), midGain), _mm_mul_ps (low, lowGain));
             high = _mm_add_ps (_mm_mul_ps (kh, high), _mm_mul_ps (ch, x));
-            storeSidePair (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, high), highGain), high), left + i, right + i);
+            return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, high), highGain), high);
         }
 
-        alignas (16) float state[2][4];
-        _mm_store_ps (state[0], low);
-        _mm_store_ps (state[1], high);
-        e.toneStates[0].y = state[0][0];
-        e.toneStates[1].y = state[0][1];
-        e.toneStates[2].y = state[1][0];
-        e.toneStates[3].y = state[1][1];
+        void finish() noexcept
+        {
+            alignas (16) float state[2][4];
+            _mm_store_ps (state[0], low);
+            _mm_store_ps (state[1], high);
+            e.toneStates[0].y = state[0][0];
+            e.toneStates[1].y = state[0][1];
+            e.toneStates[2].y = state[1][0];
+            e.toneStates[3].y = state[1][1];
+        }
+    };
+
+    // Without an interpolator to run it, the tone makes a pass of its own (in place).
+    template <int N>
+    void shapeTone (PlateEngine& e, float* left, float* right) noexcept
+    {
+        ToneSource source { e, left, right };
+        for (int i = 0; i < N; ++i)
+            storeSidePair (source.next(), left + i, right + i);
+        source.finish();
     }
 
     template <int H>
@@ -881,27 +910,61 @@ namespace
         float* __restrict outL = e.hostBuffers[0];
         float* __restrict outR = e.hostBuffers[1];
 
-        for (int i = 0; i < H; ++i)
-        {
-            const __m128 x = loadSidePair (left + i, right + i);
-            const __m128 el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
-            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
+        // Four stages, each a sample behind the one before: a step's stages
+        // work on different samples and overlap, with no long chain per sample.
+        __m128 el = _mm_setzero_ps(), m = _mm_setzero_ps(), sl = _mm_setzero_ps();
 
+        auto highShelfStage = [&] (int j)
+        {
+            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
+            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
+            storeSidePair (o, outL + j, outR + j);
+        };
+        auto lowShelfStage = [&]
+        {
+            sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
+            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
+        };
+        auto widthStage = [&]
+        {
             w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, el));
             const __m128 high = _mm_sub_ps (el, w);
             // m = ((own·w0 + other·w1) + ownHigh·w2) + otherHigh·w3
-            const __m128 m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
-                                                     _mm_mul_ps (high, w2)),
-                                         _mm_mul_ps (swapSides (high), w3));
+            m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
+                                        _mm_mul_ps (high, w2)),
+                            _mm_mul_ps (swapSides (high), w3));
+        };
+        auto deEmphasisStage = [&] (int i)
+        {
+            const __m128 x = loadSidePair (left + i, right + i);
+            el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
+            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
+        };
 
-            const __m128 sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
-            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
+        // Step i runs stage k on sample i − k; each stage goes first so that
+        // it takes the previous step's result of the stage before.
+        static_assert (H >= 3, "the stages fill within a block");
+        deEmphasisStage (0);
+        widthStage();
+        deEmphasisStage (1);
+        lowShelfStage();
+        widthStage();
+        deEmphasisStage (2);
 
-            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
-            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
-
-            storeSidePair (o, outL + i, outR + i);
+        for (int i = 3; i < H; ++i)
+        {
+            highShelfStage (i - 3);
+            lowShelfStage();
+            widthStage();
+            deEmphasisStage (i);
         }
+
+        highShelfStage (H - 3);
+        lowShelfStage();
+        widthStage();
+        highShelfStage (H - 2);
+        lowShelfStage();
+        highShelfStage (H - 1);
 
         alignas (16) float state[4][4];
         _mm_store_ps (state[0], dz);
@@ -935,32 +998,28 @@ namespace
         float mod[16] {};
         advanceModulation (e, d.numLfos, mod);
 
-        offsetAndPreEmphasise<H> (e, S2, S3);
+        // Pre-emphasis, run inside the first decimator where there is one, then
+        // decimation down to the internal rate.
+        float* inL = S0;
+        float* inR = S1;
 
-        // Decimation down to the internal rate.
-        float* inL = S2;
-        float* inR = S3;
-
-        if constexpr (! fullRate)
+        if constexpr (! fullRate || highRateClass)
         {
-            if constexpr (highRateClass)
+            HalfBandResampler* const first = e.resamplers + (! fullRate ? (highRateClass ? 2 : 0) : d.fullRateDecimator);
+            HalfBandResampler::decimatePairFrom (first[0], first[1], PreEmphasisSource { e }, S0, S1, H / 2);
+
+            if constexpr (! fullRate && highRateClass)
             {
-                HalfBandResampler::decimatePair (e.resamplers[2], e.resamplers[3], S2, S3, S0, S1, 128, 64);
                 HalfBandResampler::decimatePair (e.resamplers[0], e.resamplers[1], S0, S1, S2, S3, 64, 32);
-            }
-            else
-            {
-                HalfBandResampler::decimatePair (e.resamplers[0], e.resamplers[1], S2, S3, S0, S1, 64, 32);
-                inL = S0;
-                inR = S1;
+                inL = S2;
+                inR = S3;
             }
         }
-        else if constexpr (highRateClass)
+        else
         {
-            HalfBandResampler::decimatePair (e.resamplers[d.fullRateDecimator], e.resamplers[d.fullRateDecimator + 1],
-                                             S2, S3, S0, S1, 128, 64);
-            inL = S0;
-            inR = S1;
+            offsetAndPreEmphasise<H> (e, S2, S3);
+            inL = S2;
+            inR = S3;
         }
 
         // Pre-delay.
@@ -987,32 +1046,29 @@ namespace
         scaleBlock<N> (e.tapBuffers[0], wetL, e.outputNormaliser);
         scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
         disperse<N> (e, wetL, d.dispersionStagesLeft, wetR, d.dispersionStagesRight);
-        shapeTone<N> (e, wetL, wetR);
 
-        // Interpolation back to the host rate.
-        float* outL = wetL;
-        float* outR = wetR;
+        // Tone, run inside the first interpolator where there is one, then
+        // interpolation back to the host rate.
+        float* outL = S2;
+        float* outR = S3;
 
-        if constexpr (! fullRate)
+        if constexpr (! fullRate || highRateClass)
         {
-            HalfBandResampler::interpolatePair (e.resamplers[highRateClass ? 10 : 8], e.resamplers[highRateClass ? 11 : 9],
-                                                wetL, wetR, S2, S3, 64, 32);
-            outL = S2;
-            outR = S3;
+            HalfBandResampler* const first = e.resamplers + (! fullRate ? (highRateClass ? 10 : 8) : d.fullRateInterpolator);
+            HalfBandResampler::interpolatePairFrom (first[0], first[1], ToneSource { e, wetL, wetR }, S2, S3, N);
 
-            if constexpr (highRateClass)
+            if constexpr (! fullRate && highRateClass)
             {
                 HalfBandResampler::interpolatePair (e.resamplers[8], e.resamplers[9], S2, S3, S0, S1, 128, 64);
                 outL = S0;
                 outR = S1;
             }
         }
-        else if constexpr (highRateClass)
+        else
         {
-            HalfBandResampler::interpolatePair (e.resamplers[d.fullRateInterpolator], e.resamplers[d.fullRateInterpolator + 1],
-                                                wetL, wetR, S2, S3, 128, 64);
-            outL = S2;
-            outR = S3;
+            shapeTone<N> (e, wetL, wetR);
+            outL = wetL;
+            outR = wetR;
         }
 
         if (d.peaking.enabled)
@@ -1104,7 +1160,18 @@ void processPlate (PlateEngine& e, const ModeDescription& d, bool highRateClass,
         // (in place): each sample is read before it is written.
         if (wet + (wetTarget - wet) * smoothing == wet && dry + (dryTarget - dry) * smoothing == dry)
         {
-            for (int s = 0; s < run; ++s)
+            const __m128 wet4 = _mm_set1_ps (wet), dry4 = _mm_set1_ps (dry);
+            int s = 0;
+            for (; s + 4 <= run; s += 4)
+            {
+                const __m128 l = _mm_loadu_ps (inL + s), r = _mm_loadu_ps (inR + s);
+                const __m128 wetL = _mm_loadu_ps (bufL + s), wetR = _mm_loadu_ps (bufR + s);
+                _mm_storeu_ps (outL + s, _mm_add_ps (_mm_mul_ps (wet4, wetL), _mm_mul_ps (dry4, l)));
+                _mm_storeu_ps (outR + s, _mm_add_ps (_mm_mul_ps (wet4, wetR), _mm_mul_ps (dry4, r)));
+                _mm_storeu_ps (bufL + s, l);
+                _mm_storeu_ps (bufR + s, r);
+            }
+            for (; s < run; ++s)
             {
                 const float l = inL[s], r = inR[s];
                 outL[s] = wet * bufL[s] + dry * l;
