@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <emmintrin.h>
 #include <initializer_list>
+#include <type_traits>
 
 #include "../PlateEngine.h"
 #include "../dsp/Designs.h"
@@ -199,14 +200,26 @@ namespace
             y3[g] = _mm_setr_ps (s3[f].y, s3[f + 1].y, s3[f + 2].y, s3[f + 3].y);
         }
 
-        for (int i = 0; i < N; i += 4)
+        // The three splits run a vector of four samples apart: at step j the
+        // first works on samples 4j…4j+3, the second on the four before and
+        // the third on the four before those. Within a step the three updates
+        // are independent, so the long chain from one split into the next
+        // never holds up the recursions; each split still sees its samples
+        // in order, so the arithmetic is unchanged.
+        __m128 fromFirst[groups][4], fromSecond[groups][4];
+
+        auto step = [&] (int j, auto runFirst, auto runSecond, auto runThird)
         {
-            __m128 v[groups][4];
-#pragma GCC unroll 2
-            for (int g = 0; g < G; ++g)
+            __m128 v[groups][4], out[groups][4];
+
+            if constexpr (decltype (runFirst)::value)
             {
-                load (g, i, v[g]);
-                _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
+                {
+                    load (g, 4 * j, v[g]);
+                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
+                }
             }
 
 #pragma GCC unroll 4
@@ -215,26 +228,50 @@ namespace
 #pragma GCC unroll 2
                 for (int g = 0; g < G; ++g)
                 {
-                    __m128 a = v[g][t];
-                    y1[g] = _mm_add_ps (_mm_mul_ps (k1, y1[g]), _mm_mul_ps (c1, a));
-                    a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y1[g]), mid[g]), _mm_mul_ps (y1[g], low[g]));
-                    y2[g] = _mm_add_ps (_mm_mul_ps (k2, y2[g]), _mm_mul_ps (c2, a));
-                    a = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y2[g]), upper[g]), y2[g]);
-                    y3[g] = _mm_add_ps (_mm_mul_ps (k3, y3[g]), _mm_mul_ps (c3, a));
-                    v[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y3[g]), top[g]), y3[g]);
+                    if constexpr (decltype (runThird)::value)
+                    {
+                        const __m128 a = fromSecond[g][t];
+                        y3[g] = _mm_add_ps (_mm_mul_ps (k3, y3[g]), _mm_mul_ps (c3, a));
+                        out[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y3[g]), top[g]), y3[g]);
+                    }
+                    if constexpr (decltype (runSecond)::value)
+                    {
+                        const __m128 a = fromFirst[g][t];
+                        y2[g] = _mm_add_ps (_mm_mul_ps (k2, y2[g]), _mm_mul_ps (c2, a));
+                        fromSecond[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y2[g]), upper[g]), y2[g]);
+                    }
+                    if constexpr (decltype (runFirst)::value)
+                    {
+                        const __m128 a = v[g][t];
+                        y1[g] = _mm_add_ps (_mm_mul_ps (k1, y1[g]), _mm_mul_ps (c1, a));
+                        fromFirst[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y1[g]), mid[g]), _mm_mul_ps (y1[g], low[g]));
+                    }
                 }
             }
 
-#pragma GCC unroll 2
-            for (int g = 0; g < G; ++g)
+            if constexpr (decltype (runThird)::value)
             {
-                if constexpr (reversedStore)
-                    _MM_TRANSPOSE4_PS (v[g][3], v[g][2], v[g][1], v[g][0]);
-                else
-                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
-                store (g, i, v[g]);
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
+                {
+                    if constexpr (reversedStore)
+                        _MM_TRANSPOSE4_PS (out[g][3], out[g][2], out[g][1], out[g][0]);
+                    else
+                        _MM_TRANSPOSE4_PS (out[g][0], out[g][1], out[g][2], out[g][3]);
+                    store (g, 4 * (j - 2), out[g]);
+                }
             }
-        }
+        };
+
+        using on = std::true_type;
+        using off = std::false_type;
+        constexpr int steps = N / 4;
+        step (0, on {}, off {}, off {});
+        step (1, on {}, on {}, off {});
+        for (int j = 2; j < steps; ++j)
+            step (j, on {}, on {}, on {});
+        step (steps, off {}, on {}, on {});
+        step (steps + 1, off {}, off {}, on {});
 
         for (int g = 0; g < G; ++g)
         {
