@@ -179,28 +179,16 @@ void ModDelayLine::exchangeBlock (float* x, int n, int delay, const float* add) 
             x[s] += add[s];
 }
 
-float* ModDelayLine::writeRun (int n, float* spare) noexcept
+void ModDelayLine::storeWrappedRun (int n, const float* spare) noexcept
 {
-    return writeIndex >= n - 1 ? data() + writeIndex : spare + n - 1;
-}
-
-void ModDelayLine::finishWriteRun (int n, const float* spare) noexcept
-{
-    if (writeIndex >= n - 1)
-        return;
-
     float* const buf = data();
     for (int s = 0; s < n; ++s)
         buf[(writeIndex - s) & mask] = spare[n - 1 - s];
 }
 
-const float* ModDelayLine::readRun (int n, int delay, float* spare) const noexcept
+const float* ModDelayLine::loadWrappedRun (int n, int readStart, float* spare) const noexcept
 {
     const float* const buf = data();
-    const int readStart = (writeIndex + delay) & mask;
-    if (readStart >= n - 1)
-        return buf + readStart;
-
     for (int s = 0; s < n; ++s)
         spare[n - 1 - s] = buf[(readStart - s) & mask];
     return spare + n - 1;

@@ -50,10 +50,19 @@ public:
     // run lies in the caller's n-float spare instead: filled from the ring for
     // a read, copied into it by finishWriteRun for a write. A read run is only
     // valid for a delay whose block cannot meet the one being written.
+    // The common case (no wrap) is inline: a fused pass takes several runs per line.
     bool readMeetsWrite (int n, int delay) const noexcept { return delay < n || delay > getLength() - n; }
-    float* writeRun (int n, float* spare) noexcept;
-    void finishWriteRun (int n, const float* spare) noexcept;
-    const float* readRun (int n, int delay, float* spare) const noexcept;
+    float* writeRun (int n, float* spare) noexcept { return writeIndex >= n - 1 ? data() + writeIndex : spare + n - 1; }
+    void finishWriteRun (int n, const float* spare) noexcept
+    {
+        if (writeIndex < n - 1)
+            storeWrappedRun (n, spare);
+    }
+    const float* readRun (int n, int delay, float* spare) const noexcept
+    {
+        const int readStart = (writeIndex + delay) & mask;
+        return readStart >= n - 1 ? data() + readStart : loadWrappedRun (n, readStart, spare);
+    }
 
     // Schroeder allpass y = −g·x + v, v = (x + g·y) delayed by delay − n once
     // the block has been advanced. src and dst must differ.
@@ -99,6 +108,9 @@ public:
     static const float* coefficientTable() noexcept;
 
 private:
+    void storeWrappedRun (int n, const float* spare) noexcept;
+    const float* loadWrappedRun (int n, int readStart, float* spare) const noexcept;
+
     template <int G>
     static void readModulatedGroups (ModDelayLine* const* lines, float* const* dst, int n,
                                      const float* targetDelays, float rampStep) noexcept;

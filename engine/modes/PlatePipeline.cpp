@@ -474,16 +474,21 @@ namespace
                 }
             });
 
+        // The output taps are the filtered block, read back from segment B's run.
+        for (int tap = 0; tap < 2; ++tap)
+        {
+            const int l = (tap == 0 ? d.tapLineLeft : d.tapLineRight) - first;
+            if (l < 0 || l >= L)
+                continue;
+            float* const out = e.tapBuffers[tap];
+            for (int s = 0; s < N; s += 4)
+                _mm_store_ps (out + s, reversedVector (_mm_loadu_ps (writeB[l] - s - 3)));
+        }
+
         for (int l = 0; l < L; ++l)
         {
-            const int k = first + l;
-            // The output taps are the filtered block, read back from segment B's run.
-            for (int tap = 0; tap < 2; ++tap)
-                if (k == (tap == 0 ? d.tapLineLeft : d.tapLineRight))
-                    for (int s = 0; s < N; ++s)
-                        e.tapBuffers[tap][s] = writeB[l][-s];
-            e.segmentA[k].finishWriteRun (N, writeA[l] - (N - 1));
-            e.segmentB[k].finishWriteRun (N, writeB[l] - (N - 1));
+            e.segmentA[first + l].finishWriteRun (N, writeA[l] - (N - 1));
+            e.segmentB[first + l].finishWriteRun (N, writeB[l] - (N - 1));
         }
     }
 
