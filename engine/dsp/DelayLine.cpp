@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace
 {
@@ -290,63 +291,75 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
 void ModDelayLine::allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
                                      float* const* dst, int n, const int* delays, const float* gains) noexcept
 {
-    const float* readTop[2 * maxChainStages];
-    float* writeTop[2 * maxChainStages];
-    bool fused = stages <= maxChainStages && n % 4 == 0 && n <= 128;
+    const bool vectorBlock = n % 4 == 0 && n <= 128;
 
-    // Every stage must take allpassBlock's single-pass path: neither run wraps
-    // and no read sees a sample written in this block.
-    for (int k = 0; fused && k < 2 * stages; ++k)
+    // allpassBlock's single-pass path: neither run wraps and no read sees a
+    // sample written in this block.
+    auto singlePass = [n] (const ModDelayLine& line, int delay, const float*& readTop) noexcept
     {
-        const ModDelayLine& line = lines[k];
-        const int readOffset = (delays[k] - n) & line.mask;
+        const int readOffset = (delay - n) & line.mask;
         const int readPos = (line.writeIndex + readOffset) & line.mask;
-        fused = n <= line.getLength() && ! (readOffset >= 1 && readOffset < n)
-             && readPos >= n - 1 && line.writeIndex >= n - 1;
-        readTop[k] = line.data() + readPos;
-        writeTop[k] = lines[k].data() + line.writeIndex;
-    }
-
-    if (! fused)
-    {
-        for (int m = 0; m < stages; ++m)
-        {
-            lines[m].allpassBlock (m == 0 ? srcLeft : dst[m - 1], dst[m], n, delays[m], gains[m]);
-            lines[stages + m].allpassBlock (m == 0 ? srcRight : dst[stages + m - 1], dst[stages + m], n,
-                                            delays[stages + m], gains[m]);
-        }
-        return;
-    }
+        readTop = line.data() + readPos;
+        return n <= line.getLength() && ! (readOffset >= 1 && readOffset < n)
+            && readPos >= n - 1 && line.writeIndex >= n - 1;
+    };
 
     // Each stage reads its four samples before writing them, as the per-stage
     // pass does, so the order of every line's reads and writes is unchanged.
-    // The two sides' stages are independent and share the loop.
-    const float* inLeft = srcLeft;
-    const float* inRight = srcRight;
-    for (int m = 0; m < stages; ++m)
+    // The two sides' stages are independent and share the loop; a stage whose
+    // line wraps takes allpassBlock for both sides. The usual block lengths get
+    // a loop of known length, which unrolls into fixed offsets.
+    auto chains = [&] (auto fixedLength) noexcept
     {
-        const int r = stages + m;
-        const __m128 gain = _mm_set1_ps (gains[m]), negativeGain = _mm_set1_ps (-gains[m]);
-        const float* const readLeft = readTop[m];
-        const float* const readRight = readTop[r];
-        float* const writeLeft = writeTop[m];
-        float* const writeRight = writeTop[r];
-        float* const outL = dst[m];
-        float* const outR = dst[r];
+        constexpr int knownLength = decltype (fixedLength)::value;
+        const int len = knownLength > 0 ? knownLength : n;
+        const float* inLeft = srcLeft;
+        const float* inRight = srcRight;
 
-        for (int s = 0; s < n; s += 4)
+        for (int m = 0; m < stages; ++m)
         {
-            const __m128 left = _mm_loadu_ps (inLeft + s), right = _mm_loadu_ps (inRight + s);
-            const __m128 outLeft = _mm_add_ps (_mm_mul_ps (negativeGain, left), reversed (_mm_loadu_ps (readLeft - s - 3)));
-            const __m128 outRight = _mm_add_ps (_mm_mul_ps (negativeGain, right), reversed (_mm_loadu_ps (readRight - s - 3)));
-            _mm_storeu_ps (outL + s, outLeft);
-            _mm_storeu_ps (outR + s, outRight);
-            _mm_storeu_ps (writeLeft - s - 3, reversed (_mm_add_ps (left, _mm_mul_ps (gain, outLeft))));
-            _mm_storeu_ps (writeRight - s - 3, reversed (_mm_add_ps (right, _mm_mul_ps (gain, outRight))));
+            const int r = stages + m;
+            ModDelayLine& lineLeft = lines[m];
+            ModDelayLine& lineRight = lines[r];
+            float* const outL = dst[m];
+            float* const outR = dst[r];
+            const float* readLeft;
+            const float* readRight;
+
+            if (vectorBlock && singlePass (lineLeft, delays[m], readLeft) && singlePass (lineRight, delays[r], readRight))
+            {
+                const __m128 gain = _mm_set1_ps (gains[m]), negativeGain = _mm_set1_ps (-gains[m]);
+                float* const writeLeft = lineLeft.data() + lineLeft.writeIndex;
+                float* const writeRight = lineRight.data() + lineRight.writeIndex;
+
+#pragma GCC unroll 16
+                for (int s = 0; s < len; s += 4)
+                {
+                    const __m128 left = _mm_loadu_ps (inLeft + s), right = _mm_loadu_ps (inRight + s);
+                    const __m128 outLeft = _mm_add_ps (_mm_mul_ps (negativeGain, left), reversed (_mm_loadu_ps (readLeft - s - 3)));
+                    const __m128 outRight = _mm_add_ps (_mm_mul_ps (negativeGain, right), reversed (_mm_loadu_ps (readRight - s - 3)));
+                    _mm_storeu_ps (outL + s, outLeft);
+                    _mm_storeu_ps (outR + s, outRight);
+                    _mm_storeu_ps (writeLeft - s - 3, reversed (_mm_add_ps (left, _mm_mul_ps (gain, outLeft))));
+                    _mm_storeu_ps (writeRight - s - 3, reversed (_mm_add_ps (right, _mm_mul_ps (gain, outRight))));
+                }
+            }
+            else
+            {
+                lineLeft.allpassBlock (inLeft, outL, len, delays[m], gains[m]);
+                lineRight.allpassBlock (inRight, outR, len, delays[r], gains[m]);
+            }
+            inLeft = outL;
+            inRight = outR;
         }
-        inLeft = outL;
-        inRight = outR;
-    }
+    };
+
+    if (n == 32)
+        chains (std::integral_constant<int, 32> {});
+    else if (n == 64)
+        chains (std::integral_constant<int, 64> {});
+    else
+        chains (std::integral_constant<int, 0> {});
 }
 
 void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept

@@ -73,9 +73,8 @@ public:
     // with delays[stages + m], both with gains[m]; stage 0 reads its side's
     // source, every later stage the output of the one before, and each writes
     // its output to dst[] (indexed as lines). Gives exactly what allpassBlock
-    // gives stage after stage; when no line wraps or reads its own block it
-    // runs every stage of both chains four samples at a time.
-    static constexpr int maxChainStages = 16;
+    // gives stage after stage; a stage whose two lines neither wrap nor read
+    // their own block runs both sides four samples at a time.
     static void allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
                                   float* const* dst, int n, const int* delays, const float* gains) noexcept;
 
