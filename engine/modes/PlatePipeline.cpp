@@ -956,11 +956,11 @@ namespace
         // work on different samples and overlap, with no long chain per sample.
         __m128 el = _mm_setzero_ps(), m = _mm_setzero_ps(), sl = _mm_setzero_ps();
 
-        auto highShelfStage = [&] (int j)
+        auto highShelfStage = [&]
         {
             const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
             hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
-            storeSidePair (o, outL + j, outR + j);
+            return o;
         };
         auto lowShelfStage = [&]
         {
@@ -976,37 +976,72 @@ namespace
                                         _mm_mul_ps (high, w2)),
                             _mm_mul_ps (swapSides (high), w3));
         };
-        auto deEmphasisStage = [&] (int i)
+        auto deEmphasisStage = [&] (__m128 x)
         {
-            const __m128 x = loadSidePair (left + i, right + i);
             el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
             dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
+        };
+        // Four (left, right) pairs to the outputs from sample j on.
+        auto storeFour = [outL, outR] (int j, __m128 a, __m128 b, __m128 c, __m128 d)
+        {
+            const __m128 ab = _mm_unpacklo_ps (a, b), cd = _mm_unpacklo_ps (c, d);
+            _mm_store_ps (outL + j, _mm_movelh_ps (ab, cd));
+            _mm_store_ps (outR + j, _mm_movehl_ps (cd, ab));
         };
 
         // Step i runs stage k on sample i − k; each stage goes first so that
         // it takes the previous step's result of the stage before.
-        static_assert (H >= 3, "the stages fill within a block");
-        deEmphasisStage (0);
+        static_assert (H >= 4 && H % 4 == 0, "the stages fill within a block of whole vectors");
+        // (left, right) of samples i … i + 3, each pair in lanes 0 and 1; the
+        // other lanes carry bounded values that no result uses.
+        auto pairsFrom = [left, right] (int i, __m128 (&x)[4])
+        {
+            const __m128 l4 = _mm_loadu_ps (left + i), r4 = _mm_loadu_ps (right + i);
+            const __m128 lo = _mm_unpacklo_ps (l4, r4), hi = _mm_unpackhi_ps (l4, r4);
+            x[0] = lo;
+            x[1] = _mm_movehl_ps (lo, lo);
+            x[2] = hi;
+            x[3] = _mm_movehl_ps (hi, hi);
+        };
+
+        __m128 x[4];
+        pairsFrom (0, x);
+        deEmphasisStage (x[0]);
         widthStage();
-        deEmphasisStage (1);
+        deEmphasisStage (x[1]);
         lowShelfStage();
         widthStage();
-        deEmphasisStage (2);
+        deEmphasisStage (x[2]);
+        __m128 pending = highShelfStage();
+        lowShelfStage();
+        widthStage();
+        deEmphasisStage (x[3]);
 
-        for (int i = 3; i < H; ++i)
+        for (int i = 4; i < H; i += 4)
         {
-            highShelfStage (i - 3);
-            lowShelfStage();
-            widthStage();
-            deEmphasisStage (i);
+            pairsFrom (i, x);
+            __m128 o[4];
+
+#pragma GCC unroll 4
+            for (int t = 0; t < 4; ++t)
+            {
+                o[t] = highShelfStage();
+                lowShelfStage();
+                widthStage();
+                deEmphasisStage (x[t]);
+            }
+
+            storeFour (i - 4, pending, o[0], o[1], o[2]);
+            pending = o[3];
         }
 
-        highShelfStage (H - 3);
+        const __m128 o1 = highShelfStage();
         lowShelfStage();
         widthStage();
-        highShelfStage (H - 2);
+        const __m128 o2 = highShelfStage();
         lowShelfStage();
-        highShelfStage (H - 1);
+        const __m128 o3 = highShelfStage();
+        storeFour (H - 4, pending, o1, o2, o3);
 
         alignas (16) float state[4][4];
         _mm_store_ps (state[0], dz);
