@@ -165,6 +165,20 @@ namespace
 
     inline __m128 reversedVector (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
 
+    // A block of −0: x + (−0) is x for every x, zeros of either sign included.
+    struct NegativeZeros
+    {
+        alignas (16) float values[64];
+
+        NegativeZeros() noexcept
+        {
+            for (auto& v : values)
+                v = -0.0f;
+        }
+    };
+
+    const NegativeZeros negativeZeros;
+
     // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
     // each stage fed by the one before. Four lines run at once, one per vector
     // lane: each group of four samples is transposed so that a register holds
@@ -433,6 +447,7 @@ namespace
         const float* inject[lines];
         float* writeB[lines];
         const float* readB[lines] {};
+        static_assert (N <= 64, "the block of −0 covers a network block");
 
         for (int l = 0; l < L; ++l)
         {
@@ -440,39 +455,45 @@ namespace
             const int stage = d.injectionStage[k];
             line[l] = T[k];
             writeA[l] = e.segmentA[k].writeRun (N, spare[l][0]);
-            readA[l] = stage == 0 ? nullptr : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
-            inject[l] = stage == 0 ? nullptr : diffusionOutputFor (e, k, stage);
+            // A line that bypasses segment A reads back what it has just
+            // written and adds −0, which leaves every value as it is.
+            readA[l] = stage == 0 ? writeA[l] : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
+            inject[l] = stage == 0 ? negativeZeros.values : diffusionOutputFor (e, k, stage);
             writeB[l] = e.segmentB[k].writeRun (N, spare[l][2]);
             if (readsB)
                 readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
         }
 
-        decayFilterLines<N, G, true> (e, first,
-            [&] (int g, int i, __m128 (&v)[4])
-            {
-#pragma GCC unroll 4
-                for (int j = 0; j < 4; ++j)
+        auto pass = [&] (auto readsSegmentB)
+        {
+            decayFilterLines<N, G, true> (e, first,
+                [&] (int g, int i, __m128 (&v)[4])
                 {
-                    const int l = 4 * g + j;
-                    const __m128 in = _mm_load_ps (line[l] + i);
-                    _mm_storeu_ps (writeA[l] - i - 3, reversedVector (in));
-                    if (readA[l] == nullptr)
-                        v[j] = in;   // this line bypasses segment A
-                    else
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j)
+                    {
+                        const int l = 4 * g + j;
+                        _mm_storeu_ps (writeA[l] - i - 3, reversedVector (_mm_load_ps (line[l] + i)));
                         v[j] = _mm_add_ps (reversedVector (_mm_loadu_ps (readA[l] - i - 3)), _mm_load_ps (inject[l] + i));
-                }
-            },
-            [&] (int g, int i, const __m128 (&v)[4])
-            {
-#pragma GCC unroll 4
-                for (int j = 0; j < 4; ++j)
+                    }
+                },
+                [&] (int g, int i, const __m128 (&v)[4])
                 {
-                    const int l = 4 * g + j;
-                    _mm_storeu_ps (writeB[l] - i - 3, v[3 - j]);
-                    if (readsB)
-                        _mm_store_ps (line[l] + i, reversedVector (_mm_loadu_ps (readB[l] - i - 3)));
-                }
-            });
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j)
+                    {
+                        const int l = 4 * g + j;
+                        _mm_storeu_ps (writeB[l] - i - 3, v[3 - j]);
+                        if constexpr (decltype (readsSegmentB)::value)
+                            _mm_store_ps (line[l] + i, reversedVector (_mm_loadu_ps (readB[l] - i - 3)));
+                    }
+                });
+        };
+
+        if (readsB)
+            pass (std::true_type {});
+        else
+            pass (std::false_type {});
 
         // The output taps are the filtered block, read back from segment B's run.
         for (int tap = 0; tap < 2; ++tap)
