@@ -48,10 +48,11 @@ TEST (DspDelayExchange, MatchesWriteThenReadThenAdd)
 // The two-chain allpass must equal allpassBlock stage after stage, both when
 // every line takes the fused pass and when one line forces the per-stage
 // path: a short circle whose runs wrap, a delay that reads its own block, or
-// a delay past the length.
+// a delay past the length; for the block lengths with their own unrolled
+// loop (32, 64), another multiple of four and one that is not.
 TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
 {
-    constexpr int stages = 4, n = 32;
+    constexpr int stages = 4;
     struct Case { int lengths[2 * stages]; int delays[2 * stages]; };
     const Case cases[] {
         { { 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096 }, { 100, 33, 250, 1000, 141, 32, 777, 3500 } },
@@ -61,6 +62,7 @@ TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
     };
     const float gains[stages] { 0.7f, 0.6f, -0.5f, 0.45f };
 
+    for (const int n : { 32, 64, 48, 30 })
     for (const auto& c : cases)
     {
         ModDelayLine chain[2 * stages], single[2 * stages];
@@ -72,7 +74,8 @@ TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
 
         unsigned seed = 7;
         auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (seed)) * 4.656613e-10f; };
-        std::vector<float> src (2 * n), out (2 * stages * n), expected (2 * stages * n);
+        const auto length = static_cast<size_t> (n);
+        std::vector<float> src (2 * length), out (2 * stages * length), expected (2 * stages * length);
         float* dst[2 * stages];
         for (int k = 0; k < 2 * stages; ++k)
             dst[k] = out.data() + k * n;
@@ -93,7 +96,7 @@ TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
                 }
 
             for (size_t i = 0; i < out.size(); ++i)
-                ASSERT_EQ (out[i], expected[i]) << "block " << b << " index " << i;
+                ASSERT_EQ (out[i], expected[i]) << "n " << n << " block " << b << " index " << i;
             for (int k = 0; k < 2 * stages; ++k)
             {
                 chain[k].advance (n);
