@@ -358,34 +358,27 @@ namespace
             return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
         };
 
-        // Eight lines at a time, so that two groups' recursions overlap.
+        // Eight lines at a time, so that two groups' recursions overlap; four for what is left.
+        auto readLines = [&] (auto count, int from)
+        {
+            constexpr int C = decltype (count)::value;
+            ModDelayLine* lines[C];
+            float* dst[C];
+            float targets[C];
+            for (int l = 0; l < C; ++l)
+            {
+                lines[l] = &e.segmentB[from + l];
+                dst[l] = e.lineBuffers[from + l];
+                targets[l] = target (from + l);
+            }
+            ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
+        };
+
         int first = half;
         for (; first + 8 <= d.numLines; first += 8)
-        {
-            ModDelayLine* lines[8];
-            float* dst[8];
-            float targets[8];
-            for (int l = 0; l < 8; ++l)
-            {
-                lines[l] = &e.segmentB[first + l];
-                dst[l] = e.lineBuffers[first + l];
-                targets[l] = target (first + l);
-            }
-            ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
-        }
+            readLines (std::integral_constant<int, 8> {}, first);
         for (; first + 4 <= d.numLines; first += 4)
-        {
-            ModDelayLine* lines[4];
-            float* dst[4];
-            float targets[4];
-            for (int l = 0; l < 4; ++l)
-            {
-                lines[l] = &e.segmentB[first + l];
-                dst[l] = e.lineBuffers[first + l];
-                targets[l] = target (first + l);
-            }
-            ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
-        }
+            readLines (std::integral_constant<int, 4> {}, first);
     }
 
     template <int N>
