@@ -46,12 +46,12 @@ namespace
     }
 
     // Blocks are laid out downwards: sample s of a block starting at index
-    // start lives at start − s (masked). These walk the block in runs that do
-    // not wrap, so each run is a plain reversed copy.
+    // start (on the circle) lives at start − s, wrapped. These walk the block
+    // in runs that do not wrap, so each run is a plain reversed copy.
     template <typename RunFunction>
-    void forEachDownwardRun (int start, int n, int mask, RunFunction&& run) noexcept
+    void forEachDownwardRun (int start, int n, int length, RunFunction&& run) noexcept
     {
-        int index = start & mask;
+        int index = start;
         int done = 0;
 
         while (done < n)
@@ -59,17 +59,23 @@ namespace
             const int count = std::min (n - done, index + 1);
             run (index, done, count);
             done += count;
-            index = (index - count) & mask;
+            index -= count;   // at least −1
+            if (index < 0)
+                index += length;
         }
     }
+
+    // One step down the circle.
+    int below (int index, int length) noexcept { return index == 0 ? length - 1 : index - 1; }
 }
 
 const float* ModDelayLine::coefficientTable() noexcept { return interpolationTable.values; }
 
 namespace
 {
-    // Every line's buffer is a power of two and all lines advance in step, so
-    // without an offset their current positions would share cache sets.
+    // Every line's allocation is a power of two and lines of one length
+    // advance in step, so without an offset their current positions would
+    // share cache sets.
     // Successive lines start 64 bytes further into their allocation.
     std::atomic<unsigned> lineCounter { 0 };
 }
@@ -91,23 +97,23 @@ void ModDelayLine::resize (int requestedLength)
         return;
 
     buffer.allocate (newLength + stagger);
-    mask = newLength - 1;
-    allocatedMask = mask;
+    length = newLength;
+    allocatedLength = newLength;
     writeIndex = 0;
     lastOutput = 0.0f;
 }
 
 void ModDelayLine::limitReach (int longestReach) noexcept
 {
-    int newLength = 1;
-    while (newLength <= longestReach && newLength < getAllocatedLength())
-        newLength <<= 1;
+    constexpr int cacheLine = 16;
+    const int wanted = std::max (longestReach, 0) / cacheLine * cacheLine + cacheLine;
+    const int newLength = std::min (wanted, allocatedLength);
 
-    if (newLength == getLength())
+    if (newLength == length)
         return;
 
-    mask = newLength - 1;
-    writeIndex &= mask;
+    length = newLength;
+    writeIndex %= newLength;
     std::fill (data(), data() + newLength, 0.0f);
     lastOutput = 0.0f;
 
@@ -115,6 +121,12 @@ void ModDelayLine::limitReach (int longestReach) noexcept
     // the block being written (which sits just below the top of the circle).
     constexpr float blockClearance = 160.0f;
     lastDelay = std::min (lastDelay, std::max (static_cast<float> (newLength) - blockClearance, 1.0f));
+}
+
+int ModDelayLine::wrapFar (int i) const noexcept
+{
+    const int r = i % length;
+    return r < 0 ? r + length : r;
 }
 
 void ModDelayLine::clear() noexcept
@@ -127,7 +139,7 @@ void ModDelayLine::writeBlock (const float* src, int n, int offset) noexcept
 {
     float* const buf = data();
 
-    forEachDownwardRun (writeIndex + offset, n, mask, [buf, src] (int index, int first, int count)
+    forEachDownwardRun (wrap (writeIndex + offset), n, length, [buf, src] (int index, int first, int count)
     {
         storeDownwardRun (buf + index, src + first, count);
     });
@@ -137,7 +149,7 @@ void ModDelayLine::readBlock (float* dst, int n, int delay) const noexcept
 {
     const float* const buf = data();
 
-    forEachDownwardRun (writeIndex + delay, n, mask, [buf, dst] (int index, int first, int count)
+    forEachDownwardRun (wrap (writeIndex + delay), n, length, [buf, dst] (int index, int first, int count)
     {
         copyDownwardRun (buf + index, dst + first, count);
     });
@@ -146,8 +158,7 @@ void ModDelayLine::readBlock (float* dst, int n, int delay) const noexcept
 void ModDelayLine::exchangeBlock (float* x, int n, int delay, const float* add) noexcept
 {
     float* const buf = data();
-    const int length = getLength();
-    const int readStart = (writeIndex + delay) & mask;
+    const int readStart = wrap (writeIndex + delay);
 
     // The read range [delay − n + 1, delay] stays clear of the write range
     // [−n + 1, 0] (mod length), and neither run wraps.
@@ -183,15 +194,15 @@ void ModDelayLine::exchangeBlock (float* x, int n, int delay, const float* add) 
 void ModDelayLine::storeWrappedRun (int n, const float* spare) noexcept
 {
     float* const buf = data();
-    for (int s = 0; s < n; ++s)
-        buf[(writeIndex - s) & mask] = spare[n - 1 - s];
+    for (int s = 0, i = writeIndex; s < n; ++s, i = below (i, length))
+        buf[i] = spare[n - 1 - s];
 }
 
 const float* ModDelayLine::loadWrappedRun (int n, int readStart, float* spare) const noexcept
 {
     const float* const buf = data();
-    for (int s = 0; s < n; ++s)
-        spare[n - 1 - s] = buf[(readStart - s) & mask];
+    for (int s = 0, i = readStart; s < n; ++s, i = below (i, length))
+        spare[n - 1 - s] = buf[i];
     return spare + n - 1;
 }
 
@@ -199,8 +210,7 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
 {
     constexpr int chunkLength = 128;
     float* const buf = data();
-    const int length = getLength();
-    const int readOffset = (delay - n) & mask;
+    const int readOffset = wrap (delay - n);
     int writePos = writeIndex;
 
     for (int done = 0; done < n; done += chunkLength)
@@ -208,7 +218,7 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
         const int count = std::min (chunkLength, n - done);
         const float* x = src + done;
         float* y = dst + done;
-        const int readPos = (writePos + readOffset) & mask;
+        const int readPos = wrap (writePos + readOffset);
 
         // A read can only see a sample written earlier in the same chunk when
         // the read position trails the write position by 1 to count − 1.
@@ -223,8 +233,8 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
                 const float out = -g * in + buf[r];
                 y[s] = out;
                 buf[w] = in + g * out;
-                r = (r - 1) & mask;
-                w = (w - 1) & mask;
+                r = below (r, length);
+                w = below (w, length);
             }
         }
         else if (readPos >= count - 1 && writePos >= count - 1)
@@ -256,7 +266,7 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
             alignas (16) float delayed[chunkLength];
             alignas (16) float feedback[chunkLength];
 
-            forEachDownwardRun (readPos, count, mask, [buf, &delayed] (int index, int first, int runCount)
+            forEachDownwardRun (readPos, count, length, [buf, &delayed] (int index, int first, int runCount)
             {
                 copyDownwardRun (buf + index, delayed + first, runCount);
             });
@@ -278,13 +288,13 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
                 feedback[s] = in + g * out;
             }
 
-            forEachDownwardRun (writePos, count, mask, [buf, &feedback] (int index, int first, int runCount)
+            forEachDownwardRun (writePos, count, length, [buf, &feedback] (int index, int first, int runCount)
             {
                 storeDownwardRun (buf + index, feedback + first, runCount);
             });
         }
 
-        writePos = (writePos - count) & mask;
+        writePos = wrap (writePos - count);
     }
 }
 
@@ -297,10 +307,10 @@ void ModDelayLine::allpassChainPair (ModDelayLine* lines, int stages, const floa
     // sample written in this block.
     auto singlePass = [n] (const ModDelayLine& line, int delay, const float*& readTop) noexcept
     {
-        const int readOffset = (delay - n) & line.mask;
-        const int readPos = (line.writeIndex + readOffset) & line.mask;
+        const int readOffset = line.wrap (delay - n);
+        const int readPos = line.wrap (line.writeIndex + readOffset);
         readTop = line.data() + readPos;
-        return n <= line.getLength() && ! (readOffset >= 1 && readOffset < n)
+        return n <= line.length && ! (readOffset >= 1 && readOffset < n)
             && readPos >= n - 1 && line.writeIndex >= n - 1;
     };
 
@@ -378,8 +388,8 @@ void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, flo
         // A negative delay has a negative fraction; keep its index in the table.
         const int slot = std::max (static_cast<int> (frac * 256.0f), 0);
         const float eta = table[slot];
-        const int j = (whole + writeIndex - s) & mask;
-        y = (buf[j] - y) * eta + buf[(j + 1) & mask];
+        const int j = wrap (whole + writeIndex - s);
+        y = (buf[j] - y) * eta + buf[j + 1 == length ? 0 : j + 1];
         dst[s] = y;
     }
 
@@ -393,13 +403,13 @@ void ModDelayLine::readModulatedGroups (ModDelayLine* const* lines, float* const
 {
     constexpr int L = 4 * G;
     const float* bufs[L];
-    alignas (16) int masks[L], writeIndices[L];
+    alignas (16) int lengths[L], writeIndices[L];
     alignas (16) float last[L], outputs[L];
 
     for (int l = 0; l < L; ++l)
     {
         bufs[l] = lines[l]->data();
-        masks[l] = lines[l]->mask;
+        lengths[l] = lines[l]->length;
         writeIndices[l] = lines[l]->writeIndex;
         last[l] = lines[l]->lastDelay;
         outputs[l] = lines[l]->lastOutput;
@@ -409,12 +419,12 @@ void ModDelayLine::readModulatedGroups (ModDelayLine* const* lines, float* const
     const __m128 one = _mm_set1_ps (1.0f), cap = _mm_set1_ps (0.99f);
     const __m128i step1 = _mm_set1_epi32 (1);
     __m128 inc[G], d[G], y[G];
-    __m128i mask[G], base[G];   // base = writeIndex − s
+    __m128i lastPair[G], base[G];   // lastPair = length − 2, base = writeIndex − s
 
     for (int g = 0; g < G; ++g)
     {
         inc[g] = _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (targetDelays + 4 * g), _mm_load_ps (last + 4 * g)), _mm_set1_ps (rampStep));
-        mask[g] = _mm_load_si128 (reinterpret_cast<const __m128i*> (masks + 4 * g));
+        lastPair[g] = _mm_sub_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (lengths + 4 * g)), _mm_set1_epi32 (2));
         base[g] = _mm_load_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * g));
         d[g] = _mm_load_ps (last + 4 * g);
         y[g] = _mm_load_ps (outputs + 4 * g);
@@ -435,7 +445,7 @@ void ModDelayLine::readModulatedGroups (ModDelayLine* const* lines, float* const
                 const __m128 frac = _mm_sub_ps (d[g], _mm_cvtepi32_ps (whole));
                 __m128i slot = _mm_cvttps_epi32 (_mm_mul_ps (frac, scale));
                 slot = _mm_andnot_si128 (_mm_srai_epi32 (slot, 31), slot);   // a negative fraction reads entry 0
-                const __m128i j = _mm_and_si128 (_mm_add_epi32 (whole, base[g]), mask[g]);
+                const __m128i j = _mm_add_epi32 (whole, base[g]);   // not yet wrapped
                 base[g] = _mm_sub_epi32 (base[g], step1);
 
                 // The table entry, computed as the table computes it.
@@ -447,9 +457,11 @@ void ModDelayLine::readModulatedGroups (ModDelayLine* const* lines, float* const
                 const float* const* b4 = bufs + 4 * g;
 
                 __m128 a, b;
-                if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (j, mask[g]))) == 0)
+                // j < 0 or j > length − 2 sets the sign of j | (length − 2 − j).
+                const __m128i outside = _mm_or_si128 (j, _mm_sub_epi32 (lastPair[g], j));
+                if (_mm_movemask_ps (_mm_castsi128_ps (outside)) == 0)
                 {
-                    // No lane reads across the end of its buffer: each pair is adjacent.
+                    // Every lane's pair lies inside its circle, side by side.
                     const __m128 p01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b4[0] + js[0])),
                                                      reinterpret_cast<const __m64*> (b4[1] + js[1]));   // a0 b0 a1 b1
                     const __m128 p23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b4[2] + js[2])),
@@ -459,10 +471,16 @@ void ModDelayLine::readModulatedGroups (ModDelayLine* const* lines, float* const
                 }
                 else
                 {
-                    const int* m4 = masks + 4 * g;
-                    a = _mm_setr_ps (b4[0][js[0]], b4[1][js[1]], b4[2][js[2]], b4[3][js[3]]);
-                    b = _mm_setr_ps (b4[0][(js[0] + 1) & m4[0]], b4[1][(js[1] + 1) & m4[1]],
-                                     b4[2][(js[2] + 1) & m4[2]], b4[3][(js[3] + 1) & m4[3]]);
+                    alignas (16) float as[4], bs[4];
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        const ModDelayLine& line = *lines[4 * g + i];
+                        const int ja = line.wrap (js[i]);
+                        as[i] = b4[i][ja];
+                        bs[i] = b4[i][ja + 1 == line.length ? 0 : ja + 1];
+                    }
+                    a = _mm_load_ps (as);
+                    b = _mm_load_ps (bs);
                 }
                 y[g] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y[g]), eta), b);
                 out[g][step] = y[g];

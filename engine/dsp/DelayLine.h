@@ -2,11 +2,12 @@
 
 #include "AlignedBuffer.h"
 
-// Power-of-two delay line written downwards: a block is written at
-// writeIndex, writeIndex − 1, … and the owner moves writeIndex down by the
-// block length once the whole network block is done (advance). A sample
-// written d samples ago therefore sits at writeIndex + d. Every index is
-// masked with length − 1, so a delay at or above the length wraps around.
+// Delay line written downwards: a block is written at writeIndex,
+// writeIndex − 1, … and the owner moves writeIndex down by the block length
+// once the whole network block is done (advance). A sample written d samples
+// ago therefore sits at writeIndex + d. The allocation is a power of two; the
+// circle it runs through may be shorter and of any length (limitReach). Every
+// index is taken modulo the circle, so a delay at or above its length wraps.
 class ModDelayLine
 {
 public:
@@ -21,10 +22,11 @@ public:
     // zeroed buffer and restarts writeIndex, the same length keeps everything.
     void resize (int requestedLength);
 
-    // Circulates through only the smallest power of two that holds
-    // `longestReach` samples (never more than the allocation), so a line whose
-    // reads never reach further back keeps a small memory footprint and gives
-    // exactly the same output. A change zeroes the line and keeps the next
+    // Circulates through only the first longestReach + 1 samples (rounded up
+    // to a cache line, never more than the allocation), so a line whose reads
+    // never reach further back keeps a small memory footprint and gives
+    // exactly the same output: a write never lands on memory that has not
+    // been read since the circle last passed it. A change zeroes the line and keeps the next
     // modulated read inside it: it is meant for a line that was just cleared.
     // No allocation.
     void limitReach (int longestReach) noexcept;
@@ -60,7 +62,7 @@ public:
     }
     const float* readRun (int n, int delay, float* spare) const noexcept
     {
-        const int readStart = (writeIndex + delay) & mask;
+        const int readStart = wrap (writeIndex + delay);
         return readStart >= n - 1 ? data() + readStart : loadWrappedRun (n, readStart, spare);
     }
 
@@ -92,11 +94,11 @@ public:
     static void readModulatedBlocks (ModDelayLine* const (&lines)[8], float* const (&dst)[8], int n,
                                      const float (&targetDelays)[8], float rampStep) noexcept;
 
-    // writeIndex = (writeIndex − n) AND mask.
-    void advance (int n) noexcept { writeIndex = (writeIndex - n) & mask; }
+    // writeIndex = (writeIndex − n) modulo the length.
+    void advance (int n) noexcept { writeIndex = wrap (writeIndex - n); }
 
-    int getLength() const noexcept { return mask + 1; }
-    int getAllocatedLength() const noexcept { return allocatedMask + 1; }
+    int getLength() const noexcept { return length; }
+    int getAllocatedLength() const noexcept { return allocatedLength; }
     int getWriteIndex() const noexcept { return writeIndex; }
     float getLastDelay() const noexcept { return lastDelay; }
     float getLastOutput() const noexcept { return lastOutput; }
@@ -107,6 +109,20 @@ public:
     static const float* coefficientTable() noexcept;
 
 private:
+    // i modulo the length; positions less than one length outside the circle,
+    // the only ones a running line meets, take a single comparison.
+    int wrap (int i) const noexcept
+    {
+        if (static_cast<unsigned> (i) < static_cast<unsigned> (length))
+            return i;
+        if (i < 0 && i >= -length)
+            return i + length;
+        if (i >= length && i - length < length)
+            return i - length;
+        return wrapFar (i);
+    }
+
+    int wrapFar (int i) const noexcept;
     void storeWrappedRun (int n, const float* spare) noexcept;
     const float* loadWrappedRun (int n, int readStart, float* spare) const noexcept;
 
@@ -120,8 +136,8 @@ private:
     AlignedBuffer buffer;
     int stagger = 0;   // floats before the first sample of the line (a multiple of 16)
     int writeIndex = 0;
-    int mask = defaultLength - 1;            // of the circulating length
-    int allocatedMask = defaultLength - 1;   // of the allocation
+    int length = defaultLength;            // of the circle
+    int allocatedLength = defaultLength;   // a power of two
     float lastDelay = 100.0f;
     float lastOutput = 0.0f;
 };

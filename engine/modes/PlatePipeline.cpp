@@ -652,10 +652,17 @@ namespace
     // writes its output back in place, 4·V − 1 samples behind its input, and
     // the next tile reads it from there. Tiles hold coefficients and states
     // in registers.
-    template <int V>
+    //
+    // A Symmetric tile serves stages of the form {a1 c, b0 c, b1 1} (the
+    // plain allpass y = c·x + z, z = x − c·y) with one coefficient per lane
+    // and two products per step instead of three, giving the same values: ×1
+    // is exact. Its padding lanes take c = 1, which passes the input through
+    // bit for bit as the general padding {0, 1, 0} does, signed zeros included.
+    template <int V, bool Symmetric>
     struct AllpassTile
     {
-        __m128 a1[V], b0[V], b1[V], z[V], y[V];
+        static constexpr int C = Symmetric ? 1 : V;   // vectors of the unused general coefficients
+        __m128 a1[V], b0[C], b1[C], z[V], y[V];
 
         AllpassTile (const FirstOrderFilter* f, int stages) noexcept
         {
@@ -666,17 +673,29 @@ namespace
                 {
                     const int j = 4 * k + l;
                     const bool used = j < stages;   // padding stages pass their input through
-                    ca[l] = used ? f[j].a1 : 0.0f;
+                    ca[l] = used ? f[j].a1 : (Symmetric ? 1.0f : 0.0f);
                     cb0[l] = used ? f[j].b0 : 1.0f;
                     cb1[l] = used ? f[j].b1 : 0.0f;
                     cz[l] = used ? f[j].z : 0.0f;
                 }
                 a1[k] = _mm_load_ps (ca);
-                b0[k] = _mm_load_ps (cb0);
-                b1[k] = _mm_load_ps (cb1);
+                if constexpr (! Symmetric)
+                {
+                    b0[k] = _mm_load_ps (cb0);
+                    b1[k] = _mm_load_ps (cb1);
+                }
                 z[k] = _mm_load_ps (cz);
                 y[k] = _mm_setzero_ps();
             }
+        }
+
+        // Whether every used stage has the symmetric form.
+        static bool fits (const FirstOrderFilter* f, int stages) noexcept
+        {
+            for (int j = 0; j < stages; ++j)
+                if (f[j].b0 != f[j].a1 || f[j].b1 != 1.0f)
+                    return false;
+            return true;
         }
 
         void store (FirstOrderFilter* f, int stages) const noexcept
@@ -702,17 +721,30 @@ namespace
             return _mm_shuffle_ps (t, y[k], _MM_SHUFFLE (2, 1, 2, 0));                     // lower3, own0, own1, own2
         }
 
+        [[gnu::always_inline]] inline __m128 output (int k, __m128 in) const noexcept
+        {
+            return _mm_add_ps (_mm_mul_ps (Symmetric ? a1[k] : b0[k], in), z[k]);
+        }
+
+        [[gnu::always_inline]] inline __m128 nextState (int k, __m128 in, __m128 out) const noexcept
+        {
+            if constexpr (Symmetric)
+                return _mm_sub_ps (in, _mm_mul_ps (a1[k], out));
+            else
+                return _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+        }
+
         [[gnu::always_inline]] inline void fullStep (int k, __m128 in) noexcept
         {
-            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
-            z[k] = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+            const __m128 out = output (k, in);
+            z[k] = nextState (k, in, out);
             y[k] = out;
         }
 
         [[gnu::always_inline]] inline void maskedStep (int k, __m128 in, __m128 active) noexcept
         {
-            const __m128 out = _mm_add_ps (_mm_mul_ps (b0[k], in), z[k]);
-            const __m128 zNew = _mm_sub_ps (_mm_mul_ps (b1[k], in), _mm_mul_ps (a1[k], out));
+            const __m128 out = output (k, in);
+            const __m128 zNew = nextState (k, in, out);
             z[k] = _mm_or_ps (_mm_and_ps (active, zNew), _mm_andnot_ps (active, z[k]));
             y[k] = out;
         }
@@ -797,7 +829,7 @@ namespace
     // Tile `tile` of two independent chains run side by side, step for step, so
     // that the recursions of one fill the latencies of the other. A chain with
     // no stages in this tile (V = 0) is left alone.
-    template <int N, int VA, int VB>
+    template <int N, int VA, int VB, bool Symmetric>
     void runTilePair (FirstOrderFilter* fa, int countA, float* xa,
                       FirstOrderFilter* fb, int countB, float* xb, const __m128* masks) noexcept
     {
@@ -805,8 +837,8 @@ namespace
         constexpr int lagB = VB > 0 ? 4 * VB - 1 : 0;
         constexpr int steps = N + std::max (lagA, lagB);
 
-        AllpassTile<std::max (VA, 1)> a (fa, VA > 0 ? countA : 0);
-        AllpassTile<std::max (VB, 1)> b (fb, VB > 0 ? countB : 0);
+        AllpassTile<std::max (VA, 1), Symmetric> a (fa, VA > 0 ? countA : 0);
+        AllpassTile<std::max (VB, 1), Symmetric> b (fb, VB > 0 ? countB : 0);
 
         constexpr int full = std::max (lagA, lagB);   // from here both tiles are full until N
         int t = 0;
@@ -830,17 +862,31 @@ namespace
         if constexpr (VB > 0) b.store (fb, countB);
     }
 
-    template <int N, int VA>
+    template <int N, int VA, bool Symmetric>
     void runTilePairFor (int vb, FirstOrderFilter* fa, int countA, float* xa,
                          FirstOrderFilter* fb, int countB, float* xb, const __m128* masks) noexcept
     {
         switch (vb)
         {
-            case 0:  runTilePair<N, VA, 0> (fa, countA, xa, fb, countB, xb, masks); break;
-            case 1:  runTilePair<N, VA, 1> (fa, countA, xa, fb, countB, xb, masks); break;
-            case 2:  runTilePair<N, VA, 2> (fa, countA, xa, fb, countB, xb, masks); break;
-            case 3:  runTilePair<N, VA, 3> (fa, countA, xa, fb, countB, xb, masks); break;
-            default: runTilePair<N, VA, 4> (fa, countA, xa, fb, countB, xb, masks); break;
+            case 0:  runTilePair<N, VA, 0, Symmetric> (fa, countA, xa, fb, countB, xb, masks); break;
+            case 1:  runTilePair<N, VA, 1, Symmetric> (fa, countA, xa, fb, countB, xb, masks); break;
+            case 2:  runTilePair<N, VA, 2, Symmetric> (fa, countA, xa, fb, countB, xb, masks); break;
+            case 3:  runTilePair<N, VA, 3, Symmetric> (fa, countA, xa, fb, countB, xb, masks); break;
+            default: runTilePair<N, VA, 4, Symmetric> (fa, countA, xa, fb, countB, xb, masks); break;
+        }
+    }
+
+    template <int N, bool Symmetric>
+    void runTilePairOf (int va, int vb, FirstOrderFilter* fa, int countA, float* xa,
+                        FirstOrderFilter* fb, int countB, float* xb, const __m128* masks) noexcept
+    {
+        switch (va)
+        {
+            case 0:  runTilePairFor<N, 0, Symmetric> (vb, fa, countA, xa, fb, countB, xb, masks); break;
+            case 1:  runTilePairFor<N, 1, Symmetric> (vb, fa, countA, xa, fb, countB, xb, masks); break;
+            case 2:  runTilePairFor<N, 2, Symmetric> (vb, fa, countA, xa, fb, countB, xb, masks); break;
+            case 3:  runTilePairFor<N, 3, Symmetric> (vb, fa, countA, xa, fb, countB, xb, masks); break;
+            default: runTilePairFor<N, 4, Symmetric> (vb, fa, countA, xa, fb, countB, xb, masks); break;
         }
     }
 
@@ -858,14 +904,10 @@ namespace
             FirstOrderFilter* t0 = f0 + tile * tileStages;
             FirstOrderFilter* t1 = f1 + tile * tileStages;
 
-            switch (vectorsFor (c0))
-            {
-                case 0:  runTilePairFor<N, 0> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
-                case 1:  runTilePairFor<N, 1> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
-                case 2:  runTilePairFor<N, 2> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
-                case 3:  runTilePairFor<N, 3> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
-                default: runTilePairFor<N, 4> (vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks); break;
-            }
+            if (AllpassTile<1, true>::fits (t0, c0) && AllpassTile<1, true>::fits (t1, c1))
+                runTilePairOf<N, true> (vectorsFor (c0), vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks);
+            else
+                runTilePairOf<N, false> (vectorsFor (c0), vectorsFor (c1), t0, c0, x0, t1, c1, x1, masks);
         }
     }
 
