@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "../dsp/Filters.h"
+
+// What the two dispersion kernels (four lanes per vector, and eight where the
+// processor has them) share: the tiling of a chain, the lane masks of the
+// wavefront ramps and the test for the symmetric allpass form.
+namespace dispersion
+{
+    // A chain runs in tiles of twelve stages, the last tile taking what is
+    // left; a remainder of three or fewer joins the tile before it (up to
+    // fifteen stages) instead of running alone, where its steps would have
+    // nothing to overlap with.
+    constexpr int tileStages = 12;
+
+    inline int tilesFor (int stages) noexcept
+    {
+        if (stages <= 0)
+            return 0;
+        const int tiles = (stages + tileStages - 1) / tileStages;
+        return tiles > 1 && stages - tileStages * (tiles - 1) <= 3 ? tiles - 1 : tiles;
+    }
+
+    inline int tileCount (int stages, int tile) noexcept
+    {
+        const int tiles = tilesFor (stages);
+        if (tile >= tiles)
+            return 0;
+        return tile < tiles - 1 ? tileStages : stages - tileStages * tile;
+    }
+
+    constexpr int vectorsFor (int count) noexcept { return (count + 3) / 4; }
+
+    // Whether every stage has the form {a1 c, b0 c, b1 1}: y = c·x + z, z = x − c·y.
+    inline bool symmetric (const FirstOrderFilter* f, int stages) noexcept
+    {
+        for (int j = 0; j < stages; ++j)
+            if (f[j].b0 != f[j].a1 || f[j].b1 != 1.0f)
+                return false;
+        return true;
+    }
+
+    // Lane l of a wavefront vector whose own step count is u holds a sample
+    // of the block when 0 <= u − l < N; the table repeats the four lanes
+    // twice for vectors of eight. Built when the library loads, so the audio
+    // thread never initialises it.
+    template <int N>
+    struct LaneMaskBits
+    {
+        alignas (32) std::uint32_t bits[static_cast<std::size_t> (N + 3)][8];
+
+        LaneMaskBits() noexcept
+        {
+            for (int u = 0; u < N + 3; ++u)
+                for (int l = 0; l < 8; ++l)
+                    bits[u][l] = (u - l % 4 >= 0 && u - l % 4 < N) ? 0xffffffffu : 0u;
+        }
+    };
+
+    template <int N>
+    const LaneMaskBits<N>& laneMaskBits() noexcept;
+
+    // The eight-lane kernel, for a processor that has the instructions: one
+    // tile of both chains, the left in the lower four lanes of each vector
+    // and the right in the upper four. It returns false, leaving everything
+    // untouched, when the pair does not fit it exactly.
+    template <int N>
+    bool runWideTilePair (FirstOrderFilter* fa, int countA, float* xa,
+                          FirstOrderFilter* fb, int countB, float* xb) noexcept;
+}
