@@ -140,22 +140,27 @@ TEST (DspLineCircle, AllpassChainPairOnCutCirclesMatchesTheWholeLines)
 }
 
 // Glides that sweep most of each circle, with fractional and whole delays;
-// eight lines of different circle lengths read side by side, four, and one.
+// eight lines of different circle lengths read side by side (in vectors of
+// eight lanes where the processor has them, and in two groups of four), four,
+// and one.
 TEST (DspLineCircle, ModulatedReadsOnCutCirclesMatchTheWholeLines)
 {
     constexpr int n = 32;
     const int reaches[8] { 150, 201, 1000, 333, 90, 517, 150, 700 };
-    ModDelayLine fitted[8], whole[8], single[8];
+    ModDelayLine fitted[8], groups[8], whole[8], single[8];
     for (int l = 0; l < 8; ++l)
     {
         fitted[l].resize (allocation);
+        groups[l].resize (allocation);
         whole[l].resize (allocation);
         single[l].resize (allocation);
         fitted[l].limitReach (reaches[l]);
+        groups[l].limitReach (reaches[l]);
         single[l].limitReach (reaches[l]);
     }
 
     ModDelayLine* const eight[8] { &fitted[0], &fitted[1], &fitted[2], &fitted[3], &fitted[4], &fitted[5], &fitted[6], &fitted[7] };
+    ModDelayLine* const eightInGroups[8] { &groups[0], &groups[1], &groups[2], &groups[3], &groups[4], &groups[5], &groups[6], &groups[7] };
     ModDelayLine* const four[4] { &whole[0], &whole[1], &whole[2], &whole[3] };
     ModDelayLine* const otherFour[4] { &whole[4], &whole[5], &whole[6], &whole[7] };
 
@@ -169,17 +174,20 @@ TEST (DspLineCircle, ModulatedReadsOnCutCirclesMatchTheWholeLines)
             for (auto& v : block)
                 v = next();
             fitted[l].writeBlock (block.data(), n, 0);
+            groups[l].writeBlock (block.data(), n, 0);
             whole[l].writeBlock (block.data(), n, 0);
             single[l].writeBlock (block.data(), n, 0);
             const float span = static_cast<float> (reaches[l] - 2 * n - 4);   // the glide and its block stay in reach
             targets[l] = static_cast<float> (n + 2) + span * (0.5f + 0.5f * next()) + (round % 3 == 0 ? 0.0f : 0.37f);
         }
 
-        float outEight[8][n], outFour[8][n], outSingle[8][n];
+        float outEight[8][n], outGroups[8][n], outFour[8][n], outSingle[8][n];
         float* const dstEight[8] { outEight[0], outEight[1], outEight[2], outEight[3], outEight[4], outEight[5], outEight[6], outEight[7] };
+        float* const dstGroups[8] { outGroups[0], outGroups[1], outGroups[2], outGroups[3], outGroups[4], outGroups[5], outGroups[6], outGroups[7] };
         float* const dstFour[4] { outFour[0], outFour[1], outFour[2], outFour[3] };
         float* const dstOtherFour[4] { outFour[4], outFour[5], outFour[6], outFour[7] };
         ModDelayLine::readModulatedBlocks (eight, dstEight, n, targets, 1.0f / n);
+        ModDelayLine::readModulatedBlocks (eightInGroups, dstGroups, n, targets, 1.0f / n, false);
         ModDelayLine::readModulatedBlocks (four, dstFour, n, { targets[0], targets[1], targets[2], targets[3] }, 1.0f / n);
         ModDelayLine::readModulatedBlocks (otherFour, dstOtherFour, n, { targets[4], targets[5], targets[6], targets[7] }, 1.0f / n);
 
@@ -189,11 +197,11 @@ TEST (DspLineCircle, ModulatedReadsOnCutCirclesMatchTheWholeLines)
             for (int s = 0; s < n; ++s)
             {
                 ASSERT_EQ (outEight[l][s], outFour[l][s]) << "round " << round << " line " << l << " sample " << s;
+                ASSERT_EQ (outGroups[l][s], outFour[l][s]) << "round " << round << " line " << l << " sample " << s;
                 ASSERT_EQ (outSingle[l][s], outFour[l][s]) << "round " << round << " line " << l << " sample " << s;
             }
-            fitted[l].advance (n);
-            whole[l].advance (n);
-            single[l].advance (n);
+            for (auto* set : { fitted, groups, whole, single })
+                set[l].advance (n);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "DelayLine.h"
+#include "WideVectors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -511,7 +512,10 @@ void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* 
 }
 
 void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[8], float* const (&dst)[8], int n,
-                                        const float (&targetDelays)[8], float rampStep) noexcept
+                                        const float (&targetDelays)[8], float rampStep, bool wideVectors) noexcept
 {
-    readModulatedGroups<2> (lines, dst, n, targetDelays, rampStep);
+    if (wideVectors && processorHasWideVectors())
+        readModulatedWide (lines, dst, n, targetDelays, rampStep);
+    else
+        readModulatedGroups<2> (lines, dst, n, targetDelays, rampStep);
 }

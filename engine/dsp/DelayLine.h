@@ -90,9 +90,11 @@ public:
     static void readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
                                      const float (&targetDelays)[4], float rampStep) noexcept;
 
-    // The same for eight lines: two groups of four whose recursions interleave.
+    // The same for eight lines: one lane each of a vector of eight where the
+    // processor has them (unless wideVectors is false), else two groups of
+    // four whose recursions interleave.
     static void readModulatedBlocks (ModDelayLine* const (&lines)[8], float* const (&dst)[8], int n,
-                                     const float (&targetDelays)[8], float rampStep) noexcept;
+                                     const float (&targetDelays)[8], float rampStep, bool wideVectors = true) noexcept;
 
     // writeIndex = (writeIndex − n) modulo the length.
     void advance (int n) noexcept { writeIndex = wrap (writeIndex - n); }
@@ -125,6 +127,9 @@ private:
     int wrapFar (int i) const noexcept;
     void storeWrappedRun (int n, const float* spare) noexcept;
     const float* loadWrappedRun (int n, int readStart, float* spare) const noexcept;
+
+    static void readModulatedWide (ModDelayLine* const* lines, float* const* dst, int n,
+                                   const float* targetDelays, float rampStep) noexcept;
 
     template <int G>
     static void readModulatedGroups (ModDelayLine* const* lines, float* const* dst, int n,

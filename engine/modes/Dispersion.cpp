@@ -4,17 +4,12 @@
 #include <xmmintrin.h>
 
 #include "DispersionTiles.h"
+#include "../dsp/WideVectors.h"
 
 using namespace dispersion;
 
 namespace
 {
-    const bool processorHasWideVectors = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0;
-    }();
-
     const LaneMaskBits<32> laneMasks32;
     const LaneMaskBits<64> laneMasks64;
 }
@@ -274,7 +269,7 @@ void disperseBlock (FirstOrderFilter* left, int stagesLeft, float* x0,
                     FirstOrderFilter* right, int stagesRight, float* x1, bool wideVectors) noexcept
 {
     runAllpassChains<N> (left, stagesLeft, x0, right, stagesRight, x1, laneMaskBits<N>(),
-                         wideVectors && processorHasWideVectors);
+                         wideVectors && processorHasWideVectors());
 }
 
 template void disperseBlock<32> (FirstOrderFilter*, int, float*, FirstOrderFilter*, int, float*, bool) noexcept;
