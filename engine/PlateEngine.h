@@ -106,6 +106,7 @@ public:
     const ModeDescription* fittedMode = nullptr;
     float fittedRate = 0.0f;
     bool fitLinesToReach = true;   // off: every line circulates through its whole allocation
+    bool wideVectors = true;       // off: the four-lane kernels run even where the processor has eight lanes
 
     //==============================================================================
     // DSP objects

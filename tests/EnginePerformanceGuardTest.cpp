@@ -11,9 +11,10 @@
 // Golden output of Chrome and Steel: a fixed input (an impulse and two noise
 // bursts) with parameter moves during the render (modulation depth and rate,
 // pre-delay, Size, Decay, Width, EQ), at three host rates and in irregular
-// host calls. Any optimisation of the engine must leave this output alone:
-// the whole render is hashed bit for bit, and a spread of samples is kept so
-// a failure shows how far the output moved.
+// host calls. Any optimisation of the engine must leave this output alone,
+// with the eight-lane kernels and with the four-lane ones: the whole render is
+// hashed bit for bit, and a spread of samples is kept so a failure shows how
+// far the output moved.
 using namespace enginetest;
 
 namespace
@@ -64,9 +65,10 @@ namespace
         return in;
     }
 
-    GuardRender renderGuard (const GuardCase& c)
+    GuardRender renderGuard (const GuardCase& c, bool wideVectors)
     {
         auto e = makeEngine (c.rate, c.mode);
+        e->wideVectors = wideVectors;
         setPlain (*e, modDepthIndex, 60.0f);
         setPlain (*e, modRateIndex, 2.0f);
         setPlain (*e, preDelayIndex, 20.0f);
@@ -142,20 +144,24 @@ TEST (EnginePerformanceGuard, ChromeAndSteelRenderTheReferenceOutput)
     {
         const GuardCase& gc = guardCases[c];
         const GuardReference& ref = guardReferences[c];
-        const GuardRender g = renderGuard (gc);
-
-        ASSERT_GT (g.peak, 0.01f) << gc.name;
-        const float tolerance = 1.0e-6f * g.peak;
-
-        for (int j = 0; j < samplesPerChannel; ++j)
+        for (const bool wide : { true, false })
         {
-            const size_t i = samplePosition (g.out.size(), j);
-            ASSERT_TRUE (std::isfinite (g.out.left[i]) && std::isfinite (g.out.right[i])) << gc.name << " sample " << i;
-            EXPECT_NEAR (g.out.left[i], ref.left[j], tolerance) << gc.name << " left sample " << i;
-            EXPECT_NEAR (g.out.right[i], ref.right[j], tolerance) << gc.name << " right sample " << i;
-        }
+            SCOPED_TRACE (wide ? "eight-lane kernels where the processor has them" : "four-lane kernels");
+            const GuardRender g = renderGuard (gc, wide);
 
-        EXPECT_EQ (g.hash, ref.hash) << gc.name << ": the output is no longer bit-identical";
+            ASSERT_GT (g.peak, 0.01f) << gc.name;
+            const float tolerance = 1.0e-6f * g.peak;
+
+            for (int j = 0; j < samplesPerChannel; ++j)
+            {
+                const size_t i = samplePosition (g.out.size(), j);
+                ASSERT_TRUE (std::isfinite (g.out.left[i]) && std::isfinite (g.out.right[i])) << gc.name << " sample " << i;
+                EXPECT_NEAR (g.out.left[i], ref.left[j], tolerance) << gc.name << " left sample " << i;
+                EXPECT_NEAR (g.out.right[i], ref.right[j], tolerance) << gc.name << " right sample " << i;
+            }
+
+            EXPECT_EQ (g.hash, ref.hash) << gc.name << ": the output is no longer bit-identical";
+        }
     }
 }
 
@@ -166,7 +172,7 @@ TEST (EnginePerformanceGuard, DISABLED_PrintReference)
     std::printf ("const GuardReference guardReferences[] {\n");
     for (const auto& gc : guardCases)
     {
-        const GuardRender g = renderGuard (gc);
+        const GuardRender g = renderGuard (gc, true);
         std::printf ("    // %s\n    { 0x%016llxull,\n", gc.name, static_cast<unsigned long long> (g.hash));
         for (const auto* channel : { &g.out.left, &g.out.right })
         {

@@ -9,6 +9,9 @@
 
 #include "../PlateEngine.h"
 #include "Dispersion.h"
+#include "SegmentPassWide.h"
+#include "SegmentRuns.h"
+#include "../dsp/WideVectors.h"
 #include "../dsp/Designs.h"
 #include "../dsp/SoftClip.h"
 
@@ -372,7 +375,10 @@ namespace
                 dst[l] = e.lineBuffers[from + l];
                 targets[l] = target (from + l);
             }
-            ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
+            if constexpr (C == 8)
+                ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep, e.wideVectors);
+            else
+                ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
         };
 
         int first = half;
@@ -397,17 +403,11 @@ namespace
     void runSegmentGroup (PlateEngine& e, const ModeDescription& d, int first) noexcept
     {
         constexpr int L = 4 * G;
-        constexpr auto lines = static_cast<std::size_t> (L);
         auto& T = e.lineBuffers;
         const int half = d.numLines / 2;
         const bool readsB = first + L <= half;
-        bool direct = readsB || first >= half;
 
-        for (int k = first; k < first + L; ++k)
-            direct = direct && (d.injectionStage[k] == 0 || ! e.segmentA[k].readMeetsWrite (N, e.segmentATap[k]))
-                     && ! (readsB && e.segmentB[k].readMeetsWrite (N, e.segmentBTap[k]));
-
-        if (! direct)
+        if (! SegmentRuns<L, N>::fits (e, d, first, readsB))
         {
             for (int k = first; k < first + L; ++k)
             {
@@ -434,29 +434,15 @@ namespace
 
         // One pass: the line vectors go from segment A's tap straight into the
         // filter and from the filter straight into segment B.
-        alignas (16) float spare[lines][4][static_cast<std::size_t> (N)];   // runs that wrap around their ring
-        float* line[lines];
-        float* writeA[lines];
-        const float* readA[lines];
-        const float* inject[lines];
-        float* writeB[lines];
-        const float* readB[lines] {};
         static_assert (N <= 64, "the block of −0 covers a network block");
-
-        for (int l = 0; l < L; ++l)
-        {
-            const int k = first + l;
-            const int stage = d.injectionStage[k];
-            line[l] = T[k];
-            writeA[l] = e.segmentA[k].writeRun (N, spare[l][0]);
-            // A line that bypasses segment A reads back what it has just
-            // written and adds −0, which leaves every value as it is.
-            readA[l] = stage == 0 ? writeA[l] : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
-            inject[l] = stage == 0 ? negativeZeros.values : diffusionOutputFor (e, k, stage);
-            writeB[l] = e.segmentB[k].writeRun (N, spare[l][2]);
-            if (readsB)
-                readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
-        }
+        SegmentRuns<L, N> runs;
+        runs.open (e, d, first, readsB, negativeZeros.values);
+        auto& line = runs.line;
+        auto& writeA = runs.writeA;
+        auto& readA = runs.readA;
+        auto& inject = runs.inject;
+        auto& writeB = runs.writeB;
+        auto& readB = runs.readB;
 
         auto pass = [&] (auto readsSegmentB)
         {
@@ -489,22 +475,7 @@ namespace
         else
             pass (std::false_type {});
 
-        // The output taps are the filtered block, read back from segment B's run.
-        for (int tap = 0; tap < 2; ++tap)
-        {
-            const int l = (tap == 0 ? d.tapLineLeft : d.tapLineRight) - first;
-            if (l < 0 || l >= L)
-                continue;
-            float* const out = e.tapBuffers[tap];
-            for (int s = 0; s < N; s += 4)
-                _mm_store_ps (out + s, reversedVector (_mm_loadu_ps (writeB[l] - s - 3)));
-        }
-
-        for (int l = 0; l < L; ++l)
-        {
-            e.segmentA[first + l].finishWriteRun (N, writeA[l] - (N - 1));
-            e.segmentB[first + l].finishWriteRun (N, writeB[l] - (N - 1));
-        }
+        runs.close (e, d, first);
     }
 
     template <int N>
@@ -515,8 +486,18 @@ namespace
 
         if (d.twoSegments)
         {
-            for (int first = 0; first + 4 <= numLines; first += 4)
+            // Eight lines at a time in vectors of eight lanes where the processor has them.
+            const bool wide = e.wideVectors && processorHasWideVectors();
+            for (int first = 0; first + 4 <= numLines;)
+            {
+                if (wide && first + 8 <= numLines && runSegmentPassWide<N> (e, d, first, negativeZeros.values))
+                {
+                    first += 8;
+                    continue;
+                }
                 runSegmentGroup<N, 1> (e, d, first);
+                first += 4;
+            }
 
             readModulatedHalf<N> (e, d, mod);
         }
@@ -872,7 +853,7 @@ namespace
         scaleBlock<N> (e.tapBuffers[0], wetL, e.outputNormaliser);
         scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
         disperseBlock<N> (e.dispersionFilters, std::clamp (d.dispersionStagesLeft, 0, 256), wetL,
-                          e.dispersionFilters + 256, std::clamp (d.dispersionStagesRight, 0, 256), wetR);
+                          e.dispersionFilters + 256, std::clamp (d.dispersionStagesRight, 0, 256), wetR, e.wideVectors);
 
         // Tone, run inside the first interpolator where there is one, then
         // interpolation back to the host rate.
