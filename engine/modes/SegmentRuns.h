@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <xmmintrin.h>
 
 #include "../PlateEngine.h"
 #include "PlatePipeline.h"
@@ -62,8 +63,11 @@ struct SegmentRuns
             if (l < 0 || l >= L)
                 continue;
             float* const out = e.tapBuffers[tap];
-            for (int s = 0; s < N; ++s)
-                out[s] = writeB[l][-s];
+            for (int s = 0; s < N; s += 4)
+            {
+                const __m128 run = _mm_loadu_ps (writeB[l] - s - 3);
+                _mm_store_ps (out + s, _mm_shuffle_ps (run, run, _MM_SHUFFLE (0, 1, 2, 3)));
+            }
         }
 
         for (int l = 0; l < L; ++l)
