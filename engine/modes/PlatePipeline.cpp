@@ -11,6 +11,7 @@
 #include "Dispersion.h"
 #include "SegmentPassWide.h"
 #include "SegmentRuns.h"
+#include "SkewedSplits.h"
 #include "../dsp/WideVectors.h"
 #include "../dsp/Designs.h"
 #include "../dsp/SoftClip.h"
@@ -281,15 +282,7 @@ namespace
             }
         };
 
-        using on = std::true_type;
-        using off = std::false_type;
-        constexpr int steps = N / 4;
-        step (0, on {}, off {}, off {});
-        step (1, on {}, on {}, off {});
-        for (int j = 2; j < steps; ++j)
-            step (j, on {}, on {}, on {});
-        step (steps, off {}, on {}, on {});
-        step (steps + 1, off {}, off {}, on {});
+        runSkewedSplits<N> (step);
 
         for (int g = 0; g < G; ++g)
         {

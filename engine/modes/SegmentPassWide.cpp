@@ -12,6 +12,8 @@
 #pragma GCC push_options
 #pragma GCC target ("avx2")
 
+#include "SkewedSplits.h"   // compiled here for the wider instructions
+
 namespace
 {
     // Reverses the four floats of each half.
@@ -125,15 +127,7 @@ namespace
             }
         };
 
-        using on = std::true_type;
-        using off = std::false_type;
-        constexpr int steps = N / 4;
-        step (0, on {}, off {}, off {});
-        step (1, on {}, on {}, off {});
-        for (int j = 2; j < steps; ++j)
-            step (j, on {}, on {}, on {});
-        step (steps, off {}, on {}, on {});
-        step (steps + 1, off {}, off {}, on {});
+        runSkewedSplits<N> (step);
 
         alignas (32) float out[3][8];
         _mm256_store_ps (out[0], y1);
