@@ -2,11 +2,12 @@
 
 #include <immintrin.h>
 
+#include "WideVectors.h"
+
 // The modulated read of eight lines in one vector of eight lanes. Only the
-// function below the pragma uses the wider instructions, and only after the
+// function between the markers uses the wider instructions, and only after the
 // caller has checked that the processor has them.
-#pragma GCC push_options
-#pragma GCC target ("avx2")
+QUILLMOR_BEGIN_WIDE_VECTORS
 
 // Lane for lane the arithmetic of readModulatedGroups, so every line gets
 // exactly what its own modulated read gives. n must be a multiple of four.
@@ -109,4 +110,4 @@ void ModDelayLine::readModulatedWide (ModDelayLine* const* lines, float* const* 
     }
 }
 
-#pragma GCC pop_options
+QUILLMOR_END_WIDE_VECTORS

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <immintrin.h>
 
-// The eight-lane dispersion kernel. Only the functions below the pragma use
+#include "../dsp/WideVectors.h"
+
+// The eight-lane dispersion kernel. Only the functions between the markers use
 // the wider instructions, and only after the caller has checked that the
 // processor has them; everything included above is compiled as usual.
-#pragma GCC push_options
-#pragma GCC target ("avx2")
+QUILLMOR_BEGIN_WIDE_VECTORS
 
 namespace
 {
@@ -198,4 +199,4 @@ bool dispersion::runWideTilePair (FirstOrderFilter* fa, int countA, float* xa,
 template bool dispersion::runWideTilePair<32> (FirstOrderFilter*, int, float*, FirstOrderFilter*, int, float*) noexcept;
 template bool dispersion::runWideTilePair<64> (FirstOrderFilter*, int, float*, FirstOrderFilter*, int, float*) noexcept;
 
-#pragma GCC pop_options
+QUILLMOR_END_WIDE_VECTORS

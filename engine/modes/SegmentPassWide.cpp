@@ -4,13 +4,13 @@
 #include <type_traits>
 
 #include "SegmentRuns.h"
+#include "../dsp/WideVectors.h"
 
 // The fused segment pass for eight lines in vectors of eight lanes, line k
-// in lane k − first. Only the functions below the pragma use the wider
+// in lane k − first. Only the functions between the markers use the wider
 // instructions, and only after the caller has checked that the processor
 // has them.
-#pragma GCC push_options
-#pragma GCC target ("avx2")
+QUILLMOR_BEGIN_WIDE_VECTORS
 
 #include "SkewedSplits.h"   // compiled here for the wider instructions
 
@@ -162,4 +162,4 @@ bool runSegmentPassWide (PlateEngine& e, const ModeDescription& d, int first, co
 template bool runSegmentPassWide<32> (PlateEngine&, const ModeDescription&, int, const float*) noexcept;
 template bool runSegmentPassWide<64> (PlateEngine&, const ModeDescription&, int, const float*) noexcept;
 
-#pragma GCC pop_options
+QUILLMOR_END_WIDE_VECTORS
