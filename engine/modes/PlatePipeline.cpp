@@ -162,12 +162,6 @@ namespace
         ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains);
     }
 
-    // P_L(stage) for even lines, P_R(stage) for odd ones.
-    const float* diffusionOutputFor (PlateEngine& e, int line, int stage) noexcept
-    {
-        return e.diffuserOutputs[(line & 1) * 10 + stage - 1];
-    }
-
     inline __m128 reversedVector (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
 
     // A block of −0: x + (−0) is x for every x, zeros of either sign included.

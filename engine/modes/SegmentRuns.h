@@ -6,6 +6,13 @@
 #include "../PlateEngine.h"
 #include "PlatePipeline.h"
 
+// The input-diffusion output a line takes at injection stage `stage` (≥ 1):
+// P_L(stage) for even lines, P_R(stage) for odd ones.
+inline const float* diffusionOutputFor (PlateEngine& e, int line, int stage) noexcept
+{
+    return e.diffuserOutputs[(line & 1) * 10 + stage - 1];
+}
+
 // The memory one fused segment pass streams through for L lines from
 // `first`: each line's block, segment A's write and tap runs, the injection,
 // segment B's write run and (for the first half of the lines) its tap run.
@@ -46,7 +53,7 @@ struct SegmentRuns
             line[l] = e.lineBuffers[k];
             writeA[l] = e.segmentA[k].writeRun (N, spare[l][0]);
             readA[l] = stage == 0 ? writeA[l] : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
-            inject[l] = stage == 0 ? negativeZeros : e.diffuserOutputs[(k & 1) * 10 + stage - 1];   // P_L for even lines, P_R for odd
+            inject[l] = stage == 0 ? negativeZeros : diffusionOutputFor (e, k, stage);
             writeB[l] = e.segmentB[k].writeRun (N, spare[l][2]);
             if (readsB)
                 readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
