@@ -26,9 +26,9 @@ public:
     // to a cache line, never more than the allocation), so a line whose reads
     // never reach further back keeps a small memory footprint and gives
     // exactly the same output: a write never lands on memory that has not
-    // been read since the circle last passed it. A change zeroes the line and keeps the next
-    // modulated read inside it: it is meant for a line that was just cleared.
-    // No allocation.
+    // been read since the circle last passed it. A change zeroes the line and
+    // keeps the next modulated read inside it: it is meant for a line that
+    // was just cleared. No allocation.
     void limitReach (int longestReach) noexcept;
 
     // Zeroes the buffer and the modulated-read output; writeIndex and the
