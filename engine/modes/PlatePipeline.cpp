@@ -1036,6 +1036,25 @@ void buildPairedTapTables (PlateEngine& e, int segmentBShortening)
     }
 }
 
+void buildFourLineTapTables (PlateEngine& e)
+{
+    constexpr int segmentAOffset[4] { 0, 1, 0, 3 };
+    constexpr int block = 32;
+
+    for (int j = 0; j < 8; ++j)
+    {
+        const int cl = e.chainSumL[j + 2], cr = e.chainSumR[j + 2];
+        for (int i = 0; i < 4; ++i)
+        {
+            const int k = 4 * j + i;
+            const int chainSum = (i & 1) == 0 ? cl : cr;
+            e.segmentATap[k] = cl + segmentAOffset[i];
+            e.segmentBTap[k] = e.lineDelay[k] - e.segmentATap[k] - block;
+            e.modulatedTapBase[k] = e.lineLength[k] - static_cast<float> (chainSum) - static_cast<float> (block);
+        }
+    }
+}
+
 namespace
 {
     // Line lengths, diffuser delays and taps for a Size factor.
@@ -1056,7 +1075,7 @@ namespace
         {
             const float length = factor * (rk / rTop) * d.baseLength - d.subtractedBlock;
             e.lineLength[k] = length;
-            e.lineDelay[k] = floorToInt (length);
+            e.lineDelay[k] = floorToInt (length) - d.lineDelayShortening;
             e.lineLengthSum += length;
             rk *= r;
         }

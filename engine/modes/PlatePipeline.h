@@ -38,6 +38,7 @@ struct ModeDescription
     // setSize: factor = sizeScale (s, internalRate), the line length scale including internalRate/48000.
     float (*sizeScale) (float s, float internalRate);
     float ratio, baseLength, subtractedBlock;
+    int lineDelayShortening;       // lineDelay[k] = ⌊L_k⌋ − this (0 in most modes)
     int diffuserLineStep;          // allpass delays from lines step·j (left) and step·j + 1 (right)
     void (*buildTapTables) (PlateEngine&);   // two-segment modes only
 
@@ -84,6 +85,12 @@ float halfPlusHalfSizeScale (float s, float internalRate) noexcept;   // (s + 1)
 // tap is CL[j+2], line 2j+1's CL[j+2] + 1; segment B takes the rest of ⌊L_k⌋
 // less `segmentBShortening`; the odd lines' modulated base uses CR.
 void buildPairedTapTables (PlateEngine&, int segmentBShortening);
+
+// The 4-line tap-table rule of the 32-line two-segment modes: line 4j + i's
+// segment-A tap is CL[j+2] + (0, 1, 0, 3)[i]; segment B takes the rest of
+// ⌊L_k⌋ less one network block (32); the modulated base uses CL for i = 0, 2
+// and CR for i = 1, 3.
+void buildFourLineTapTables (PlateEngine&);
 
 // Table entry i interpolated at d seconds, clamped to the table (d = 30 gives entry 30).
 float lookUpDecayTable (const float (&table)[31], float seconds) noexcept;
