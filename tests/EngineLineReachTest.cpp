@@ -121,7 +121,10 @@ TEST (EngineLineReach, EveryTapOfEverySizeFitsTheCirculatingLength)
                 {
                     const int reachB = std::max ({ e->lineDelay[k], e->segmentBTap[k], static_cast<int> (std::ceil (e->modulatedTapBase[k] + 128.0f)) });
                     EXPECT_LE (reachB + block, e->segmentB[k].getLength()) << "segment B of line " << k;
-                    EXPECT_LE (e->segmentATap[k] + block, e->segmentA[k].getLength()) << "segment A of line " << k;
+                    // A single-segment mode leaves segment A idle at its smallest circle
+                    // (and its segment-A taps unused).
+                    if (e->segmentA[k].getLength() > block)
+                        EXPECT_LE (e->segmentATap[k] + block, e->segmentA[k].getLength()) << "segment A of line " << k;
                 }
                 for (int j = 0; j < 10; ++j)
                 {

@@ -19,9 +19,9 @@ namespace
         nullptr,             // Copper
         nullptr,             // Aluminum
         nullptr,             // Unobtanium
-        nullptr,             // Osmium
+        osmiumDescription,   // Osmium
         nullptr,             // Adamantium
-        nullptr,             // Titanium
+        titaniumDescription, // Titanium
         nullptr,             // Radium
         nullptr,             // Lithium
     };

@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "EngineTestSupport.h"
+#include "engine/modes/ModeDescriptions.h"
+
+// Osmium and Titanium: the full-rate, mono-input, single-segment modes.
+using namespace enginetest;
+
+namespace
+{
+    struct ModeCase { int mode; const char* name; };
+    const ModeCase bothModes[] { { osmiumMode, "Osmium" }, { titaniumMode, "Titanium" } };
+
+    // Renders through a description of our own (a variant of a mode) rather
+    // than the mode table, as the process functions would.
+    Stereo renderWith (PlateEngine& e, const ModeDescription& d, const Stereo& in)
+    {
+        Stereo out (in.size());
+        const bool highRateClass = e.hostRate > 50000.0f;
+        for (size_t pos = 0; pos < in.size(); pos += 64)
+        {
+            const int n = static_cast<int> (std::min<size_t> (64, in.size() - pos));
+            const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
+            float* outputs[2] { out.left.data() + pos, out.right.data() + pos };
+            processPlate (e, d, highRateClass, inputs, outputs, n);
+        }
+        return out;
+    }
+
+    Stereo sine (size_t length, double hz, double rate, float amplitude)
+    {
+        Stereo s (length);
+        for (size_t i = 0; i < length; ++i)
+            s.left[i] = s.right[i] = amplitude * static_cast<float> (std::sin (2.0 * M_PI * hz * static_cast<double> (i) / rate));
+        return s;
+    }
+
+    // Amplitude of the hz component over the last `seconds` of x.
+    double amplitudeAt (const std::vector<float>& x, double hz, double rate, double seconds)
+    {
+        const auto count = static_cast<size_t> (seconds * rate);
+        double c = 0.0, s = 0.0;
+        for (size_t i = x.size() - count; i < x.size(); ++i)
+        {
+            const double phase = 2.0 * M_PI * hz * static_cast<double> (i) / rate;
+            c += x[i] * std::cos (phase);
+            s += x[i] * std::sin (phase);
+        }
+        return 2.0 * std::hypot (c, s) / static_cast<double> (count);
+    }
+
+    size_t firstAbove (const std::vector<float>& x, float threshold)
+    {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::abs (x[i]) > threshold)
+                return i;
+        return x.size();
+    }
+}
+
+TEST (EngineOsmiumTitanium, GeometryAtFullSizeMatchesTheWorkedValuesInBothRateClasses)
+{
+    struct Geometry
+    {
+        ModeCase m;
+        int lineDelays[16];
+        int allpassL[10], allpassR[10];
+        int injectionTaps[14];   // lines 2 … 15
+        float normaliser;
+    };
+    const Geometry cases[] {
+        { bothModes[0],
+          { 1600, 1871, 2186, 2552, 2978, 3474, 4050, 4719, 5498, 6404, 7457, 8681, 10105, 11761, 13686, 15925 },
+          { 187, 255, 348, 473, 643, 872, 1182, 1601, 2168, 2937 },
+          { 218, 298, 406, 552, 749, 1015, 1376, 1863, 2523, 3417 },
+          { 1263, 1474, 1906, 2223, 2778, 3238, 3960, 4614, 5561, 6477, 7729, 9000, 10666, 12417 },
+          1.1786f },
+        { bothModes[1],
+          { 1534, 1799, 2108, 2469, 2889, 3379, 3951, 4617, 5394, 6300, 7356, 8587, 10023, 11697, 13649, 15925 },
+          { 179, 246, 338, 462, 631, 860, 1172, 1596, 2174, 2961 },
+          { 210, 288, 395, 540, 737, 1004, 1368, 1863, 2537, 3455 },
+          { 1225, 1433, 1856, 2170, 2716, 3174, 3888, 4542, 5484, 6405, 7658, 8942, 10619, 12397 },
+          1.1713f },
+    };
+
+    // 96 kHz runs the network at 48 kHz: the same geometry.
+    for (const auto& c : cases)
+        for (int rate : { 48000, 96000 })
+        {
+            SCOPED_TRACE (std::string (c.m.name) + " at " + std::to_string (rate) + " Hz");
+            auto e = makeEngine (rate, c.m.mode);
+            ASSERT_EQ (e->internalRate, 48000.0f);
+            EXPECT_EQ (e->networkBlock, 64.0f);
+
+            EXPECT_EQ (e->lineLength[15], 15925.0f);
+            for (int k = 0; k < 16; ++k)
+                EXPECT_EQ (e->lineDelay[k], c.lineDelays[k]) << "line " << k;
+            for (int j = 0; j < 10; ++j)
+            {
+                EXPECT_EQ (e->diffuserDelayL[j], c.allpassL[j]) << "left allpass " << j;
+                EXPECT_EQ (e->diffuserDelayR[j], c.allpassR[j]) << "right allpass " << j;
+            }
+
+            // Line k takes its side's stage ⌊k/2⌋ + 2 at that stage's chain sum.
+            const ModeDescription& d = c.m.mode == osmiumMode ? osmiumDescription() : titaniumDescription();
+            EXPECT_EQ (d.injectionStage[0], 0);
+            EXPECT_EQ (d.injectionStage[1], 0);
+            for (int k = 2; k < 16; ++k)
+            {
+                const int stage = d.injectionStage[k];
+                ASSERT_EQ (stage, k / 2 + 2) << "line " << k;
+                EXPECT_EQ ((k & 1) ? e->chainSumR[stage] : e->chainSumL[stage], c.injectionTaps[k - 2]) << "line " << k;
+                EXPECT_LT (c.injectionTaps[k - 2], e->lineDelay[k]) << "line " << k;
+            }
+
+            EXPECT_NEAR (e->outputNormaliser, c.normaliser, 1.0e-4f);
+        }
+}
+
+TEST (EngineOsmiumTitanium, SizeScaleAndRateClassBoundary)
+{
+    struct SizeCase { ModeCase m; int rate; float size; float line15; };
+    const SizeCase cases[] {
+        { bothModes[0], 48000, 0.0f, 5260.34f },   { bothModes[1], 48000, 0.0f, 7930.5f },
+        { bothModes[0], 48000, 200.0f, 26589.66f }, { bothModes[1], 48000, 200.0f, 23919.5f },
+        // Exactly 50000 Hz is still the normal class; one hertz above halves the network rate.
+        { bothModes[0], 50000, 100.0f, 15989.0f * 50000.0f / 48000.0f - 64.0f },
+        { bothModes[1], 50000, 100.0f, 15989.0f * 50000.0f / 48000.0f - 64.0f },
+        { bothModes[0], 50001, 100.0f, 15989.0f * 25000.5f / 48000.0f - 64.0f },
+        { bothModes[1], 50001, 100.0f, 15989.0f * 25000.5f / 48000.0f - 64.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (c.rate, c.m.mode);
+        setPlain (*e, sizeIndex, c.size);
+        EXPECT_NEAR (e->lineLength[15], c.line15, 0.01f) << c.m.name << " at " << c.rate << " Hz, Size " << c.size;
+        EXPECT_EQ (e->internalRate, c.rate > 50000 ? c.rate * 0.5f : static_cast<float> (c.rate)) << c.m.name;
+        EXPECT_GE (e->diffuserDelayL[0], 1);
+    }
+
+    // Osmium's scale is worked in double and rounded once: at Size 200 % a
+    // float computation gives a factor one step lower and line 15 26589.662.
+    auto osmium = makeEngine (48000, osmiumMode);
+    setPlain (*osmium, sizeIndex, 200.0f);
+    EXPECT_EQ (osmium->lineLength[15], 26589.664f);
+}
+
+TEST (EngineOsmiumTitanium, DecayTablesAtTheirEnds)
+{
+    struct DecayCase { ModeCase m; float decay; float low; float toneLow; };
+    const DecayCase cases[] {
+        { bothModes[0], 0.5f, 1.0f, 0.4f },  { bothModes[1], 0.5f, 0.885f, 0.4f },
+        { bothModes[0], 30.0f, 60.0f, 1.5f }, { bothModes[1], 30.0f, 38.1f, 1.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (48000, c.m.mode);
+        setPlain (*e, decayIndex, c.decay);
+        ASSERT_EQ (e->decaySeconds, c.decay);
+        EXPECT_NEAR (e->decayLowTime, c.low, 1.0e-5f * c.low) << c.m.name << " at " << c.decay << " s";
+        EXPECT_NEAR (e->toneLowGain, c.toneLow, 1.0e-6f) << c.m.name << " at " << c.decay << " s";
+        EXPECT_TRUE (std::isfinite (e->decayTopRatio[15]) && e->decayTopRatio[15] > 0.0f);
+    }
+}
+
+// An impulse reaches a tap line only through an injected line and the mix:
+// the right tap (line 0) first through line 3, the left (line 1) through line 2.
+TEST (EngineOsmiumTitanium, FirstArrivalsFollowTheInjectedLines)
+{
+    struct ArrivalCase { ModeCase m; size_t right, left; };
+    const ArrivalCase cases[] { { bothModes[0], 2742, 2858 }, { bothModes[1], 2634, 2746 } };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (48000, c.m.mode);
+        const auto preDelay = static_cast<size_t> (e->preDelaySamples);
+        ASSERT_EQ (preDelay, 2u);
+
+        render (*e, Stereo (48000));
+        const Stereo out = render (*e, impulse (4000));
+
+        // One host block of framing, the pre-delay, then the network.
+        const size_t right = firstAbove (out.right, 1.0e-6f), left = firstAbove (out.left, 1.0e-6f);
+        EXPECT_EQ (right, 64 + preDelay + c.right) << c.m.name;
+        EXPECT_EQ (left, 64 + preDelay + c.left) << c.m.name;
+        EXPECT_GT (std::abs (out.right[right]), 1.0e-3f) << c.m.name;
+        EXPECT_GT (std::abs (out.left[left]), 1.0e-3f) << c.m.name;
+    }
+}
+
+// Mono input: the left input alone and the right input alone give the same
+// wet signal; the dry signal keeps its channel.
+TEST (EngineOsmiumTitanium, EitherInputChannelGivesTheSameWetOutput)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 48000, 192000 })
+        {
+            const Stereo burst = noise (static_cast<size_t> (rate), 5);   // the gains settle in the first half
+            Stereo leftOnly (burst.size()), rightOnly (burst.size());
+            leftOnly.left = burst.left;
+            rightOnly.right = burst.left;
+
+            auto a = makeEngine (rate, m.mode);
+            auto b = makeEngine (rate, m.mode);
+            for (auto* e : { a.get(), b.get() })
+                setPlain (*e, mixIndex, 50.0f);
+            const Stereo outA = render (*a, leftOnly, { 37 });
+            const Stereo outB = render (*b, rightOnly, { 37 });
+
+            // With equal wet signals only the dry parts differ: A's left less
+            // B's left is dry·x, and so is B's right less A's right.
+            const float dry = a->dryGain;
+            float peak = 0.0f;
+            for (size_t i = burst.size() / 2; i < burst.size(); ++i)
+            {
+                const float x = burst.left[i], tolerance = 2.0e-4f * std::abs (x) + 1.0e-6f;
+                ASSERT_NEAR (outA.left[i] - outB.left[i], dry * x, tolerance) << m.name << " @ " << rate << " sample " << i;
+                ASSERT_NEAR (outB.right[i] - outA.right[i], dry * x, tolerance) << m.name << " @ " << rate << " sample " << i;
+                peak = std::max (peak, std::abs (outA.right[i]));
+            }
+            EXPECT_GT (peak, 1.0e-2f) << m.name << " @ " << rate;   // the undriven side carries the wet signal
+        }
+}
+
+// A quiet steady sine through the mode and through the same network with one
+// stage changed: the peaking filter raises 100 Hz by 6 dB in Osmium only, and
+// the noise modulation (its values average −1) makes the wet path about 1.1
+// times as strong as without it.
+TEST (EngineOsmiumTitanium, PeakingFilterAndNoiseModulationScaleTheWetPath)
+{
+    enum class Change { noPeaking, osmiumPeaking, noNoise };
+    struct GainCase { ModeCase m; int rate; Change change; double hz; double ratio; double tolerance; };
+    const GainCase cases[] {
+        { bothModes[0], 48000, Change::noPeaking, 100.0, 1.9953, 0.06 },
+        { bothModes[0], 96000, Change::noPeaking, 100.0, 1.9953, 0.06 },
+        { bothModes[0], 48000, Change::noPeaking, 1000.0, 1.0, 0.03 },
+        { bothModes[1], 48000, Change::osmiumPeaking, 100.0, 1.0 / 1.9953, 0.015 },   // Titanium has none
+        { bothModes[0], 48000, Change::noNoise, 1000.0, 1.1, 0.01 },
+        { bothModes[1], 96000, Change::noNoise, 1000.0, 1.1, 0.01 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.m.name) + " at " + std::to_string (c.rate) + " Hz, " + std::to_string (c.hz) + " Hz");
+        const ModeDescription& real = c.m.mode == osmiumMode ? osmiumDescription() : titaniumDescription();
+        ModeDescription changed = real;
+        if (c.change == Change::noPeaking) changed.peaking.enabled = false;
+        if (c.change == Change::osmiumPeaking) changed.peaking = osmiumDescription().peaking;
+        if (c.change == Change::noNoise) changed.noiseDepth = 0.0f;
+
+        const Stereo in = sine (static_cast<size_t> (c.rate) * 3, c.hz, c.rate, 0.01f);
+        double amplitude[2] {};
+        int which = 0;
+        for (const ModeDescription* d : std::initializer_list<const ModeDescription*> { &real, &changed })
+        {
+            auto e = makeEngine (c.rate, c.m.mode);
+            setPlain (*e, decayIndex, 1.0f);
+            preparePlateMode (*e, *d);
+            amplitude[which++] = amplitudeAt (renderWith (*e, *d, in).left, c.hz, c.rate, 0.5);
+        }
+
+        EXPECT_GT (amplitude[1], 1.0e-4);
+        EXPECT_NEAR (amplitude[0] / amplitude[1], c.ratio, c.tolerance);
+    }
+}
+
+// Above 50 kHz both modes decimate through resamplers 2 and 3; Osmium
+// interpolates through 8 and 9, Titanium through 10 and 11. The resamplers
+// are alike and reset together, so only their states tell which ran.
+TEST (EngineOsmiumTitanium, HighRateClassRunsTheModesOwnResamplers)
+{
+    struct WiringCase { ModeCase m; int interpolator; };
+    const WiringCase cases[] { { bothModes[0], 8 }, { bothModes[1], 10 } };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (96000, c.m.mode);
+        render (*e, noise (4096));
+
+        auto ran = [&e] (int r) { return e->resamplers[r].branchA[0].s != 0.0f || e->resamplers[r].branchB[0].s != 0.0f; };
+        for (int r = 0; r < 16; ++r)
+        {
+            const bool used = r == 2 || r == 3 || r == c.interpolator || r == c.interpolator + 1;
+            EXPECT_EQ (ran (r), used) << c.m.name << ": resampler " << r;
+        }
+    }
+}
+
+// Line 15 at its length plus the whole modulation swing and one sample of
+// interpolation reaches the 32768 samples of its segment-B buffer from about
+// Size 117 % (Osmium) and 123 % (Titanium) at 176.4 kHz, 104 % and 105 % at
+// 192 kHz; below 176.4 kHz it never does.
+TEST (EngineOsmiumTitanium, LineFifteenReachesItsBufferWhereTheModesSayItWraps)
+{
+    struct WrapCase { ModeCase m; int rate; float fromSize; };
+    const WrapCase cases[] {
+        { bothModes[0], 176400, 117.0f }, { bothModes[1], 176400, 123.0f },
+        { bothModes[0], 192000, 104.0f }, { bothModes[1], 192000, 105.0f },
+        { bothModes[0], 96000, 1.0e9f },  { bothModes[1], 96000, 1.0e9f },
+    };
+    constexpr float segmentBLength = 32768.0f;
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (c.rate, c.m.mode);
+        setPlain (*e, modDepthIndex, 100.0f);
+        const float swing = e->modDepthTerms[1];   // line 15 follows LFO 1
+        EXPECT_FLOAT_EQ (swing, 0.85179967f * 64.0f * (c.rate > 50000 ? 1.0f : 2.0f));
+
+        // The first whole per cent at which the reach is at or past the buffer.
+        float threshold = 1.0e9f;
+        for (float size = 0.0f; size <= 200.0f && threshold > 1.0e8f; size += 0.25f)
+        {
+            setPlain (*e, sizeIndex, size);
+            if (e->lineLength[15] + swing + 1.0f >= segmentBLength)
+                threshold = size;
+        }
+
+        if (c.fromSize > 1.0e8f)
+            EXPECT_GT (threshold, 1.0e8f) << c.m.name << " at " << c.rate << " Hz";
+        else
+            EXPECT_NEAR (threshold, c.fromSize, 0.75f) << c.m.name << " at " << c.rate << " Hz";
+    }
+}
+
+TEST (EngineOsmiumTitanium, SplitHostCallsAndBothKernelWidthsMatchWholeBlocks)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 44100, 96000 })
+        {
+            const int hostBlock = rate > 50000 ? 128 : 64;
+            const Stereo in = noise (9000);
+            Stereo reference;
+            bool first = true;
+
+            for (const bool wide : { true, false })
+                for (const auto& calls : { std::vector<int> { hostBlock }, std::vector<int> { 1, 17, 46 } })
+                {
+                    auto e = makeEngine (rate, m.mode);
+                    e->wideVectors = wide;
+                    setPlain (*e, modDepthIndex, 60.0f);
+                    setPlain (*e, mixIndex, 70.0f);
+                    const Stereo out = render (*e, in, calls);
+
+                    if (first)
+                    {
+                        reference = out;
+                        first = false;
+                        continue;
+                    }
+                    EXPECT_EQ (out.left, reference.left) << m.name << " @ " << rate << (wide ? " wide" : " four lanes") << ", calls of " << calls.size();
+                    EXPECT_EQ (out.right, reference.right) << m.name << " @ " << rate << (wide ? " wide" : " four lanes") << ", calls of " << calls.size();
+                }
+        }
+}
+
+// The lines and the filters of the network are cleared; what the engine keeps
+// over a reset (the width split's smoothers among them) dies away within a
+// few host blocks, far below any signal.
+TEST (EngineOsmiumTitanium, TypeChangeRestartsTheTailFromSilence)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 48000, 192000 })
+        {
+            auto e = makeEngine (rate, m.mode == osmiumMode ? titaniumMode : osmiumMode);
+            const Stereo before = render (*e, noise (static_cast<size_t> (rate) / 2));
+            float level = 0.0f;
+            for (size_t i = before.size() / 2; i < before.size(); ++i)
+                level = std::max (level, std::abs (before.left[i]));
+            ASSERT_GT (level, 1.0e-2f);
+
+            e->setParameterNormalized (typeIndex, typeValue (m.mode));
+            ASSERT_EQ (e->mode, m.mode);
+            ASSERT_TRUE (e->modeReady.load());
+
+            const Stereo after = render (*e, Stereo (static_cast<size_t> (rate) / 2));
+            const auto settled = static_cast<size_t> (rate) / 200;   // 5 ms
+            float first = 0.0f, rest = 0.0f;
+            for (size_t i = 0; i < after.size(); ++i)
+            {
+                float& peak = i < settled ? first : rest;
+                peak = std::max ({ peak, std::abs (after.left[i]), std::abs (after.right[i]) });
+            }
+            EXPECT_LT (first, 1.0e-7f * level) << m.name << " @ " << rate;
+            EXPECT_LT (rest, 1.0e-11f) << m.name << " @ " << rate;
+        }
+}
+
+TEST (EngineOsmiumTitanium, SilentTailStaysOutOfTheSubnormalRange)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 48000, 96000 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            setPlain (*e, decayIndex, 0.5f);
+            setPlain (*e, modDepthIndex, 50.0f);
+            render (*e, impulse (static_cast<size_t> (rate)));
+            const Stereo tail = render (*e, Stereo (static_cast<size_t> (rate) * 20));
+
+            int subnormalOutputs = 0;
+            for (size_t i = 0; i < tail.size(); ++i)
+                for (float v : { tail.left[i], tail.right[i] })
+                    subnormalOutputs += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0;
+            EXPECT_EQ (subnormalOutputs, 0) << m.name << " @ " << rate;
+            EXPECT_EQ (countSubnormalStates (*e), 0) << m.name << " @ " << rate;
+        }
+}
+
+TEST (EngineOsmiumTitanium, RandomAutomationOfEveryParameterStaysFinite)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 44100, 176400 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            std::mt19937 random (static_cast<unsigned> (rate + m.mode));
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            const Stereo in = noise (static_cast<size_t> (rate) / 8, 9);
+
+            for (int round = 0; round < 40; ++round)
+            {
+                for (int index = 0; index < numParameters; ++index)
+                    if (index != typeIndex && unit (random) < 0.5f)
+                        e->setParameterNormalized (index, unit (random));
+                if (round % 10 == 9)   // now and then back and forth between the two modes
+                    e->setParameterNormalized (typeIndex, typeValue (round % 20 == 9 ? osmiumMode : titaniumMode));
+
+                const Stereo out = render (*e, in, { 1 + round * 7 });
+                for (size_t i = 0; i < out.size(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i]))
+                        << m.name << " @ " << rate << ", round " << round << ", sample " << i;
+            }
+        }
+}
+
+// The lines between 100 and 2200 Hz decay with Decay itself, but the
+// first-order crossover at 2200 Hz lets the band above it, which decays in
+// about 1.1 to 1.6 s whatever Decay is, leak into the octave around 1 kHz: at
+// long Decay settings the measured time falls short of Decay. It does not
+// depend on the host rate.
+TEST (EngineOsmiumTitanium, MidBandDecayTime)
+{
+    for (const auto& m : bothModes)
+        for (float decay : { 1.0f, 3.0f, 8.0f })
+        {
+            const int rates[] { 44100, 48000, 96000, 192000 };
+            double measured[4] {};
+            for (int r = 0; r < 4; ++r)
+            {
+                auto e = makeEngine (rates[r], m.mode);
+                setPlain (*e, decayIndex, decay);
+                const auto length = static_cast<size_t> ((1.3 * decay + 0.5) * rates[r]);
+                measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
+            }
+
+            std::printf ("%s decay %.1f s: T30 %.3f s at 44.1 kHz, %.3f at 48, %.3f at 96, %.3f at 192\n",
+                         m.name, decay, measured[0], measured[1], measured[2], measured[3]);
+            for (int r = 0; r < 4; ++r)
+            {
+                EXPECT_NEAR (measured[r], decay, 0.25 * decay) << m.name << " at " << rates[r] << " Hz";
+                EXPECT_NEAR (measured[r], measured[1], 0.05 * measured[1]) << m.name << " at " << rates[r] << " Hz";
+            }
+            if (decay > 5.0f)
+                EXPECT_LT (measured[1], 0.9 * decay) << m.name;
+        }
+}
