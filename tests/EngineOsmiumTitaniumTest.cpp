@@ -5,11 +5,13 @@
 #include <random>
 #include <string>
 
+#include "DecayTime.h"
 #include "EngineTestSupport.h"
 #include "engine/modes/ModeDescriptions.h"
 
 // Osmium and Titanium: the full-rate, mono-input, single-segment modes.
 using namespace enginetest;
+using decaytime::midBandT30;
 
 namespace
 {
