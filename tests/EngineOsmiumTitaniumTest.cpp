@@ -295,41 +295,110 @@ TEST (EngineOsmiumTitanium, HighRateClassRunsTheModesOwnResamplers)
     }
 }
 
-// Line 15 at its length plus the whole modulation swing and one sample of
-// interpolation reaches the 32768 samples of its segment-B buffer from about
-// Size 117 % (Osmium) and 123 % (Titanium) at 176.4 kHz, 104 % and 105 % at
-// 192 kHz; below 176.4 kHz it never does.
-TEST (EngineOsmiumTitanium, LineFifteenReachesItsBufferWhereTheModesSayItWraps)
+namespace
 {
-    struct WrapCase { ModeCase m; int rate; float fromSize; };
-    const WrapCase cases[] {
-        { bothModes[0], 176400, 117.0f }, { bothModes[1], 176400, 123.0f },
-        { bothModes[0], 192000, 104.0f }, { bothModes[1], 192000, 105.0f },
-        { bothModes[0], 96000, 1.0e9f },  { bothModes[1], 96000, 1.0e9f },
-    };
-    constexpr float segmentBLength = 32768.0f;
-
-    for (const auto& c : cases)
+    // Furthest read of line k straight from the length formula, at full
+    // modulation depth: L_k = scale·internalRate/48000·r^(k − 15)·15989 − 64
+    // read at ⌊L_k⌋ (lines 0..7) or modulated around L_k (8..15), plus the
+    // sample the interpolation reads beyond.
+    double formulaReach (int mode, int k, double s, int hostRate)
     {
-        auto e = makeEngine (c.rate, c.m.mode);
-        setPlain (*e, modDepthIndex, 100.0f);
-        const float swing = e->modDepthTerms[1];   // line 15 follows LFO 1
-        EXPECT_FLOAT_EQ (swing, 0.85179967f * 64.0f * (c.rate > 50000 ? 1.0f : 2.0f));
-
-        // The first whole per cent at which the reach is at or past the buffer.
-        float threshold = 1.0e9f;
-        for (float size = 0.0f; size <= 200.0f && threshold > 1.0e8f; size += 0.25f)
-        {
-            setPlain (*e, sizeIndex, size);
-            if (e->lineLength[15] + swing + 1.0f >= segmentBLength)
-                threshold = size;
-        }
-
-        if (c.fromSize > 1.0e8f)
-            EXPECT_GT (threshold, 1.0e8f) << c.m.name << " at " << c.rate << " Hz";
-        else
-            EXPECT_NEAR (threshold, c.fromSize, 0.75f) << c.m.name << " at " << c.rate << " Hz";
+        const bool above = hostRate > 50000;
+        const double internalRate = above ? hostRate * 0.5 : hostRate;
+        const double scale = mode == osmiumMode ? 0.667 * s + 0.333 : (s + 1.0) * 0.5;
+        const double ratio = mode == osmiumMode ? 107.30872 : 116.70803;
+        const double length = scale * internalRate / 48000.0 * std::pow (ratio, (k - 15) / 31.0) * 15989.0 - 64.0;
+        return k < 8 ? std::floor (length) : std::floor (length + 128.0 * internalRate / hostRate) + 1.0;
     }
+}
+
+// Where a read passes its line's size the masked read wraps it. These modes
+// wrap only in segment B and only at 176.4 and 192 kHz, on exactly the lines
+// the length formula puts past 32768 samples (at Size 200 % Osmium's lines 13
+// to 15 at 176.4 kHz and 12 to 15 at 192 kHz, Titanium's 14 and 15, and 13 to
+// 15); line 15 from Size ≈ 117 % (Osmium) and
+// 123 % (Titanium) at 176.4 kHz, 104 % and 105 % at 192 kHz.
+TEST (EngineOsmiumTitanium, SegmentBWrapsWhereTheLengthFormulaPassesItsSize)
+{
+    struct Threshold { int rate; float osmium, titanium; int osmiumLines, titaniumLines; };
+    const Threshold lineFifteen[] { { 176400, 117.0f, 123.0f, 3, 2 }, { 192000, 104.0f, 105.0f, 4, 3 } };
+
+    for (const auto& m : bothModes)
+        for (int rate : { 22050, 44100, 48000, 88200, 96000, 176400, 192000 })
+        {
+            SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + " Hz");
+            auto e = makeEngine (rate, m.mode);
+            const ModeDescription& d = m.mode == osmiumMode ? osmiumDescription() : titaniumDescription();
+            float firstWrap = -1.0f;
+            int wrappingLines = 0;
+
+            for (float size = 0.0f; size <= 200.0f; size += 0.5f)
+            {
+                setPlain (*e, sizeIndex, size);
+                const LineReach r = furthestReads (*e, d);
+
+                for (int j = 0; j < 10; ++j)
+                    ASSERT_TRUE (r.diffuserL[j] < diffuserSize && r.diffuserR[j] < diffuserSize) << "allpass " << j;
+                ASSERT_LT (r.preDelay, preDelaySize);
+
+                for (int k = 0; k < 16; ++k)
+                {
+                    ASSERT_EQ (r.segmentA[k], 0);
+                    const bool wraps = r.segmentB[k] >= segmentBSize (k);
+                    if (wraps)
+                        EXPECT_EQ (e->segmentB[k].getLength(), segmentBSize (k)) << "a wrapping line circulates through its whole size";
+
+                    const double reach = formulaReach (m.mode, k, size * 0.01, rate);
+                    if (std::abs (reach - segmentBSize (k)) > 2.0)
+                        EXPECT_EQ (wraps, reach >= segmentBSize (k)) << "line " << k << ", Size " << size << ", formula " << reach;
+
+                    if (wraps && k == 15 && firstWrap < 0.0f)
+                        firstWrap = size;
+                    if (wraps && size == 200.0f)
+                        ++wrappingLines;
+                }
+            }
+
+            bool named = false;
+            for (const auto& t : lineFifteen)
+                if (t.rate == rate)
+                {
+                    named = true;
+                    EXPECT_NEAR (firstWrap, m.mode == osmiumMode ? t.osmium : t.titanium, 1.0f);
+                    EXPECT_EQ (wrappingLines, m.mode == osmiumMode ? t.osmiumLines : t.titaniumLines) << "lines wrapping at Size 200 %";
+                }
+            if (! named)
+                EXPECT_EQ (firstWrap, -1.0f) << "never wraps below 176.4 kHz";
+        }
+}
+
+// A wrapped read is the read at the delay modulo the line's size: line 15 of
+// Osmium at Size 200 % and 192 kHz (53243 samples) sounds exactly like a line
+// 15 of 53243 − 32768 samples.
+TEST (EngineOsmiumTitanium, WrappedLineFifteenSoundsLikeItsLengthModuloTheBuffer)
+{
+    auto wrapped = makeEngine (192000, osmiumMode);
+    auto shortened = makeEngine (192000, osmiumMode);
+    for (auto* e : { wrapped.get(), shortened.get() })
+    {
+        setPlain (*e, sizeIndex, 200.0f);
+        render (*e, Stereo (4096));   // every modulated read settles on its delay
+    }
+    ASSERT_GT (wrapped->lineLength[15], 32768.0f + 128.0f);
+    shortened->lineLength[15] -= 32768.0f;   // decay gains stay those of the long line
+
+    const Stereo in = noise (96000, 4);
+    const Stereo a = render (*wrapped, in);
+    const Stereo b = render (*shortened, in);
+
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        peak = std::max (peak, std::abs (a.left[i]));
+        worst = std::max ({ worst, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]) });
+    }
+    EXPECT_GT (peak, 1.0e-2f);
+    EXPECT_LT (worst, 1.0e-6f * peak);
 }
 
 TEST (EngineOsmiumTitanium, SplitHostCallsAndBothKernelWidthsMatchWholeBlocks)
