@@ -541,3 +541,30 @@ TEST (EngineOsmiumTitanium, MidBandDecayTime)
                 EXPECT_LT (measured[1], 0.9 * decay) << m.name;
         }
 }
+
+// The LFOs advance once per 64-sample network block while their rate assumes
+// one step per 32 samples: at ModRate 1 Hz line 8's delay goes through a cycle
+// every 2 s and line 9's every 1.7036 s, in both rate classes.
+TEST (EngineOsmiumTitanium, ModulationRunsAtHalfTheModRate)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 48000, 96000 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            setPlain (*e, modRateIndex, 1.0f);
+            ASSERT_NEAR (e->parameters[modRateIndex].plainValue, 1.0f, 1.0e-4f);
+
+            const std::uint32_t before[2] { e->sineLfos[0].phase, e->sineLfos[1].phase };
+            const int hostBlock = rate > 50000 ? 128 : 64;
+            render (*e, Stereo (static_cast<size_t> (hostBlock) * 10), { hostBlock });
+            const double blockSeconds = 64.0 / e->internalRate;
+            const double periods[2] { 2.0, 1.7036 };
+
+            for (int j = 0; j < 2; ++j)
+            {
+                const std::uint32_t increment = e->sineLfos[j].increment;
+                EXPECT_EQ (e->sineLfos[j].phase - before[j], 10u * increment) << m.name << " @ " << rate << ": once per network block";
+                EXPECT_NEAR (4294967296.0 / increment * blockSeconds, periods[j], 1.0e-3) << m.name << " @ " << rate << ", LFO " << j;
+            }
+        }
+}
