@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 
 #include "DecayTime.h"
 #include "EngineTestSupport.h"
+#include "engine/dsp/Designs.h"
 #include "engine/modes/ModeDescriptions.h"
 
 // Osmium and Titanium: the full-rate, mono-input, single-segment modes.
@@ -151,6 +153,47 @@ TEST (EngineOsmiumTitanium, SizeScaleAndRateClassBoundary)
     auto osmium = makeEngine (48000, osmiumMode);
     setPlain (*osmium, sizeIndex, 200.0f);
     EXPECT_EQ (osmium->lineLength[15], 26589.664f);
+}
+
+// The noise lowpass and the peaking filter work at the host rate, the decay
+// crossovers, the output tone and the dispersion corner at the internal rate
+// (the dispersion at the internal rate itself, not twice it).
+TEST (EngineOsmiumTitanium, EachCoefficientIsDesignedAtItsOwnRate)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 44100, 96000, 192000 })
+        {
+            SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + " Hz");
+            auto e = makeEngine (rate, m.mode);
+            const float host = e->hostRate, internal = e->internalRate;
+            auto onePole = [] (float k, float r) { return 1.0f - std::exp (k / r); };
+
+            EXPECT_FLOAT_EQ (e->noiseFilterCoefficient, onePole (-314.15927f, host));
+            EXPECT_FLOAT_EQ (e->crossoverLow, onePole (-628.31854f, internal));
+            EXPECT_FLOAT_EQ (e->crossoverMid, onePole (-13823.008f, internal));
+            EXPECT_FLOAT_EQ (e->crossoverHigh, onePole (-50265.484f, internal));
+            EXPECT_FLOAT_EQ (e->toneLowCoefficient, e->crossoverLow);
+            EXPECT_FLOAT_EQ (e->toneHighCoefficient, onePole (m.mode == osmiumMode ? -18849.557f : -21991.148f, internal));
+
+            float set[3];
+            EXPECT_FLOAT_EQ (e->dispersionFilters[0].a1, designOnePole (set, 220.0f, internal));
+            EXPECT_FLOAT_EQ (e->dispersionFilters[273].a1, e->dispersionFilters[0].a1);
+            EXPECT_FLOAT_EQ (e->preEmphasis[0].b0, designOnePole (set, 25.0f, host));
+
+            EXPECT_EQ (e->noiseDepth, -0.1f);
+            EXPECT_EQ (e->saturationTrim, 0.5f);
+            if (m.mode == osmiumMode)
+            {
+                float peak[5];
+                designPeaking (peak, 100.0f, 2.0f, 6.0f, host);
+                for (const auto& f : e->peakingFilters)
+                {
+                    EXPECT_EQ (f.a1, peak[0]);
+                    EXPECT_EQ (f.a2, peak[1]);
+                    EXPECT_EQ (f.b0, peak[2]);
+                }
+            }
+        }
 }
 
 TEST (EngineOsmiumTitanium, DecayTablesAtTheirEnds)
@@ -404,7 +447,7 @@ TEST (EngineOsmiumTitanium, WrappedLineFifteenSoundsLikeItsLengthModuloTheBuffer
 TEST (EngineOsmiumTitanium, SplitHostCallsAndBothKernelWidthsMatchWholeBlocks)
 {
     for (const auto& m : bothModes)
-        for (int rate : { 44100, 96000 })
+        for (int rate : { 44100, 50000, 50001, 96000 })   // either side of the rate-class boundary
         {
             const int hostBlock = rate > 50000 ? 128 : 64;
             const Stereo in = noise (9000);
@@ -567,4 +610,36 @@ TEST (EngineOsmiumTitanium, ModulationRunsAtHalfTheModRate)
                 EXPECT_NEAR (4294967296.0 / increment * blockSeconds, periods[j], 1.0e-3) << m.name << " @ " << rate << ", LFO " << j;
             }
         }
+}
+
+// Each noise value advances the seed modulo 2³² and reads it as a signed
+// 32-bit integer: v = 2·s·2⁻³¹ − 1 spans [−3, 1) with mean −1, which the
+// wet path keeps (about +0.8 dB).
+TEST (EngineOsmiumTitanium, NoiseValuesSpanMinusThreeToOneAroundMinusOne)
+{
+    NoiseSeed noise;
+    ASSERT_EQ (noise.value, 1235u);
+    std::uint64_t s = 1235;
+    double sum = 0.0, lowest = 0.0, highest = -3.0;
+    constexpr int count = 1 << 20;
+
+    for (int i = 0; i < count; ++i)
+    {
+        s = (s * 214013u + 2531011u) % 4294967296u;
+        const double asSigned = s >= 2147483648u ? static_cast<double> (s) - 4294967296.0 : static_cast<double> (s);
+        const double expected = 2.0 * asSigned / 2147483648.0 - 1.0;
+        const float v = noise.next();
+        ASSERT_EQ (noise.value, static_cast<std::uint32_t> (s)) << i;
+        ASSERT_NEAR (v, expected, 4.0e-7) << i;
+
+        sum += v;
+        lowest = std::min (lowest, static_cast<double> (v));
+        highest = std::max (highest, static_cast<double> (v));
+    }
+
+    EXPECT_GE (lowest, -3.0);
+    EXPECT_LT (lowest, -2.99);
+    EXPECT_LT (highest, 1.0);
+    EXPECT_GT (highest, 0.99);
+    EXPECT_NEAR (sum / count, -1.0, 0.005);
 }
