@@ -20,22 +20,6 @@ namespace
     struct ModeCase { int mode; const char* name; };
     const ModeCase bothModes[] { { osmiumMode, "Osmium" }, { titaniumMode, "Titanium" } };
 
-    // Renders through a description of our own (a variant of a mode) rather
-    // than the mode table, as the process functions would.
-    Stereo renderWith (PlateEngine& e, const ModeDescription& d, const Stereo& in)
-    {
-        Stereo out (in.size());
-        const bool highRateClass = e.hostRate > 50000.0f;
-        for (size_t pos = 0; pos < in.size(); pos += 64)
-        {
-            const int n = static_cast<int> (std::min<size_t> (64, in.size() - pos));
-            const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
-            float* outputs[2] { out.left.data() + pos, out.right.data() + pos };
-            processPlate (e, d, highRateClass, inputs, outputs, n);
-        }
-        return out;
-    }
-
     Stereo sine (size_t length, double hz, double rate, float amplitude)
     {
         Stereo s (length);
@@ -307,8 +291,9 @@ TEST (EngineOsmiumTitanium, PeakingFilterAndNoiseModulationScaleTheWetPath)
         {
             auto e = makeEngine (c.rate, c.m.mode);
             setPlain (*e, decayIndex, 1.0f);
-            preparePlateMode (*e, *d);
-            amplitude[which++] = amplitudeAt (renderWith (*e, *d, in).left, c.hz, c.rate, 0.5);
+            e->descriptionOverride = d;
+            prepareMode (*e);
+            amplitude[which++] = amplitudeAt (render (*e, in).left, c.hz, c.rate, 0.5);
         }
 
         EXPECT_GT (amplitude[1], 1.0e-4);

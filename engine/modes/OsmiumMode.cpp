@@ -67,7 +67,6 @@ namespace
         d.dispersionStagesLeft = 27;
         d.dispersionStagesRight = 18;
         d.dispersionCornerHz = 220.0f;
-        d.dispersionRateFactor = 1.0f;
         d.preEmphasisCorner = 25.0f;
         d.diffuserGain = 0.75f;
         d.numLfos = 2;
