@@ -58,6 +58,8 @@ TEST (EngineRateFollow, ARateChangeSoundsLikeASetUpAtTheNewRate)
         { "Chrome", chromeMode, nullptr },
         { "Steel", steelMode, nullptr },
         { "full-rate network", chromeMode, &fullRateNetwork() },
+        { "Osmium", osmiumMode, nullptr },
+        { "Titanium", titaniumMode, nullptr },
     };
     struct Move { int from, to; };
 
