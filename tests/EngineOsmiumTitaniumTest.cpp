@@ -508,7 +508,7 @@ TEST (EngineOsmiumTitanium, SilentTailStaysOutOfTheSubnormalRange)
                 for (float v : { tail.left[i], tail.right[i] })
                     subnormalOutputs += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0;
             EXPECT_EQ (subnormalOutputs, 0) << m.name << " @ " << rate;
-            EXPECT_EQ (countSubnormalStates (*e), 0) << m.name << " @ " << rate;
+            EXPECT_EQ (countSubnormals (*e), 0) << m.name << " @ " << rate;
         }
 }
 

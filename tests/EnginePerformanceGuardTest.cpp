@@ -203,6 +203,6 @@ TEST (EnginePerformanceGuard, SilentTailStaysOutOfTheSubnormalRange)
         render (*e, impulse (static_cast<size_t> (c.rate)));
         render (*e, Stereo (static_cast<size_t> (c.rate) * 20));   // far below any float signal level
 
-        EXPECT_EQ (countSubnormalStates (*e), 0) << c.name;
+        EXPECT_EQ (countSubnormals (*e), 0) << c.name;
     }
 }

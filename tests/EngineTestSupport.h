@@ -96,9 +96,8 @@ namespace enginetest
         return s;
     }
 
-    // Subnormal values anywhere in the network's memory: every delay line, filter
-    // and resampler state.
-    inline int countSubnormalStates (const PlateEngine& e)
+    // Subnormal values anywhere in the network's lines and filter states.
+    inline int countSubnormals (const PlateEngine& e)
     {
         int subnormals = 0;
         auto count = [&subnormals] (float v) { subnormals += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0; };
