@@ -56,17 +56,21 @@ namespace
 
             for (int k = 0; k < K; ++k)
             {
-                alignas (32) float ca[V::width], cb0[V::width], cb1[V::width], cz[V::width];
-                for (int l = 0; l < V::width; ++l)
-                {
-                    const auto h = static_cast<std::size_t> (l / 4);
-                    const int j = 4 * k + l % 4;
-                    const bool used = j < counts[h];   // padding stages pass their input through
-                    ca[l] = used ? filters[h][j].a1 : (Symmetric ? 1.0f : 0.0f);
-                    cb0[l] = used ? filters[h][j].b0 : 1.0f;
-                    cb1[l] = used ? filters[h][j].b1 : 0.0f;
-                    cz[l] = used ? filters[h][j].z : 0.0f;
-                }
+                alignas (32) float ca[V::lanes], cb0[V::lanes], cb1[V::lanes], cz[V::lanes];
+                for (std::size_t h = 0; h < chains; ++h)
+                    for (int l = 0; l < 4; ++l)
+                    {
+                        const auto lane = 4 * h + static_cast<std::size_t> (l);
+                        const int j = 4 * k + l;
+                        const bool used = j < counts[h];   // padding stages pass their input through
+                        ca[lane] = used ? filters[h][j].a1 : (Symmetric ? 1.0f : 0.0f);
+                        if constexpr (! Symmetric)
+                        {
+                            cb0[lane] = used ? filters[h][j].b0 : 1.0f;
+                            cb1[lane] = used ? filters[h][j].b1 : 0.0f;
+                        }
+                        cz[lane] = used ? filters[h][j].z : 0.0f;
+                    }
                 a1[k] = V::load (ca);
                 if constexpr (! Symmetric)
                 {
@@ -82,15 +86,11 @@ namespace
         {
             for (int k = 0; k < K; ++k)
             {
-                alignas (32) float cz[V::width];
+                alignas (32) float cz[V::lanes];
                 V::store (cz, z[k]);
-                for (int l = 0; l < V::width; ++l)
-                {
-                    const auto h = static_cast<std::size_t> (l / 4);
-                    const int j = 4 * k + l % 4;
-                    if (j < counts[h])
-                        filters[h][j].z = cz[l];
-                }
+                for (std::size_t h = 0; h < chains; ++h)
+                    for (int l = 0; l < 4 && 4 * k + l < counts[h]; ++l)
+                        filters[h][4 * k + l].z = cz[4 * h + static_cast<std::size_t> (l)];
             }
         }
 
