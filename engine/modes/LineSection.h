@@ -198,7 +198,7 @@ namespace
     template <int N>
     void segmentAByStages (PlateEngine& e, const ModeDescription& d, int k) noexcept
     {
-        const int stage = d.injectionStage[k];
+        const int stage = injectedStage (d, k);
         if (stage == 0)
             e.segmentA[k].writeBlock (e.lineBuffers[k], N, 0);
         else
@@ -230,7 +230,7 @@ namespace
         float* const x = e.lineBuffers[k];
         line.writeBlock (x, N, 0);
 
-        if (const int stage = d.injectionStage[k]; stage != 0)
+        if (const int stage = injectedStage (d, k); stage != 0)
         {
             float* const junction = e.scratchBuffers[4];
             const int tap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
@@ -408,7 +408,7 @@ namespace
         bool fits = runs.write != nullptr;
 
         int junctionTap = 0;
-        if (const int stage = d.injectionStage[k]; stage != 0)
+        if (const int stage = injectedStage (d, k); stage != 0)
         {
             junctionTap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
             runs.junction = line.directRun (N, junctionTap);
