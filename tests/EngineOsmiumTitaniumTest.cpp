@@ -429,8 +429,13 @@ TEST (EngineOsmiumTitanium, WrappedLineFifteenSoundsLikeItsLengthModuloTheBuffer
     EXPECT_LT (worst, 1.0e-6f * peak);
 }
 
-TEST (EngineOsmiumTitanium, SplitHostCallsAndBothKernelWidthsMatchWholeBlocks)
+// Any split of the host calls, either vector width and the plain form that
+// runs each stage line by line give the same output bit for bit.
+TEST (EngineOsmiumTitanium, SplitHostCallsAndEveryKernelFormMatchWholeBlocks)
 {
+    struct Kernels { const char* name; bool wide, vector; };
+    const Kernels kernels[] { { "eight lanes", true, true }, { "four lanes", false, true }, { "stage by stage", false, false } };
+
     for (const auto& m : bothModes)
         for (int rate : { 44100, 50000, 50001, 96000 })   // either side of the rate-class boundary
         {
@@ -439,11 +444,12 @@ TEST (EngineOsmiumTitanium, SplitHostCallsAndBothKernelWidthsMatchWholeBlocks)
             Stereo reference;
             bool first = true;
 
-            for (const bool wide : { true, false })
+            for (const auto& k : kernels)
                 for (const auto& calls : { std::vector<int> { hostBlock }, std::vector<int> { 1, 17, 46 } })
                 {
                     auto e = makeEngine (rate, m.mode);
-                    e->wideVectors = wide;
+                    e->wideVectors = k.wide;
+                    e->vectorKernels = k.vector;
                     setPlain (*e, modDepthIndex, 60.0f);
                     setPlain (*e, mixIndex, 70.0f);
                     const Stereo out = render (*e, in, calls);
@@ -454,8 +460,8 @@ TEST (EngineOsmiumTitanium, SplitHostCallsAndBothKernelWidthsMatchWholeBlocks)
                         first = false;
                         continue;
                     }
-                    EXPECT_EQ (out.left, reference.left) << m.name << " @ " << rate << (wide ? " wide" : " four lanes") << ", calls of " << calls.size();
-                    EXPECT_EQ (out.right, reference.right) << m.name << " @ " << rate << (wide ? " wide" : " four lanes") << ", calls of " << calls.size();
+                    EXPECT_EQ (out.left, reference.left) << m.name << " @ " << rate << ", " << k.name << ", calls of " << calls.size();
+                    EXPECT_EQ (out.right, reference.right) << m.name << " @ " << rate << ", " << k.name << ", calls of " << calls.size();
                 }
         }
 }
