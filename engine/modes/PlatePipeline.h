@@ -44,6 +44,9 @@ struct ModeDescription
 
     const DecayTables* decayTables;
     float normaliserConstant;
+    // The normaliser k·√(lineLengthSum/115800) taken as the quotient of two
+    // roots over 3·internalRate, which rounds differently in the last bits.
+    bool normaliserAtInternalRate = false;
 
     float crossoverLowHz, crossoverMidHz, crossoverHighHz;
     float toneLowHz, toneHighHz;
