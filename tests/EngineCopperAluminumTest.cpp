@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "EngineTestSupport.h"
+
+using namespace enginetest;
+
+namespace
+{
+    struct ModeCase { int mode; const char* name; };
+    const ModeCase bothModes[] { { copperMode, "Copper" }, { aluminumMode, "Aluminum" } };
+
+    bool sameBits (const Stereo& a, const Stereo& b)
+    {
+        return a.size() == b.size()
+            && std::memcmp (a.left.data(), b.left.data(), a.size() * sizeof (float)) == 0
+            && std::memcmp (a.right.data(), b.right.data(), a.size() * sizeof (float)) == 0;
+    }
+
+    float peakOf (const std::vector<float>& x, size_t from = 0, size_t to = SIZE_MAX)
+    {
+        float peak = 0.0f;
+        for (size_t i = from; i < std::min (to, x.size()); ++i)
+            peak = std::max (peak, std::abs (x[i]));
+        return peak;
+    }
+
+    // The two output taps (left, right) at the internal rate, network block
+    // after network block, after a unit impulse was placed in line `line`
+    // as if the feedback mix of the block before had left it there.
+    Stereo tapsAfterImpulseInLine (PlateEngine& e, int line, int blocks)
+    {
+        e.lineBuffers[line][0] = 1.0f;
+        const auto hostBlock = static_cast<size_t> (e.hostRate > 50000.0f ? 128 : 64);
+        const int n = static_cast<int> (e.networkBlock);
+        Stereo taps (static_cast<size_t> (blocks * n));
+        for (int b = 0; b < blocks; ++b)
+        {
+            render (e, Stereo (hostBlock), { static_cast<int> (hostBlock) });
+            std::copy_n (e.tapBuffers[0].get(), n, taps.left.begin() + b * n);
+            std::copy_n (e.tapBuffers[1].get(), n, taps.right.begin() + b * n);
+        }
+        return taps;
+    }
+
+    size_t firstArrival (const std::vector<float>& x, float threshold = 1.0e-6f)
+    {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::abs (x[i]) > threshold)
+                return i;
+        return x.size();
+    }
+}
+
+TEST (EngineCopperAluminum, GeometryAtFullSizeAndFortyEightKilohertz)
+{
+    auto copper = makeEngine (48000, copperMode);
+    EXPECT_FLOAT_EQ (copper->lineLength[31], 47548.5f);
+    EXPECT_NEAR (copper->lineLength[0], 358.5f, 0.05f);
+    EXPECT_NEAR (copper->lineLength[1], 419.7f, 0.05f);
+    EXPECT_NEAR (copper->lineLengthSum, 323881.0f, 1.0f);
+    EXPECT_NEAR (copper->outputNormaliser, 1.505f, 5.0e-4f);
+
+    const int sumsL[10] { 41, 119, 267, 545, 1067, 2049, 3894, 7360, 13873, 26110 };
+    const int sumsR[10] { 49, 141, 314, 639, 1250, 2399, 4559, 8617, 16242, 30569 };
+    for (int j = 0; j < 10; ++j)
+    {
+        EXPECT_EQ (copper->chainSumL[j], sumsL[j]) << j;
+        EXPECT_EQ (copper->chainSumR[j], sumsR[j]) << j;
+    }
+
+    // Lines 0 and 1 skip segment A; their loops are segment B's tap plus the
+    // block the feedback mix carries.
+    EXPECT_EQ (copper->segmentATap[0], 267);
+    EXPECT_EQ (copper->segmentATap[1], 268);
+    EXPECT_EQ (copper->segmentBTap[0] + 32, 91);
+    EXPECT_EQ (copper->segmentBTap[1] + 32, 151);
+    // The four-line rule: offsets (0, 1, 0, 3) on the left chain sum.
+    EXPECT_EQ (copper->segmentATap[30], 26110);
+    EXPECT_EQ (copper->segmentATap[31], 26113);
+    EXPECT_FLOAT_EQ (copper->modulatedTapBase[31], copper->lineLength[31] - 30569.0f - 32.0f);
+    EXPECT_FLOAT_EQ (copper->modulatedTapBase[30], copper->lineLength[30] - 26110.0f - 32.0f);
+    for (int k = 0; k < 32; ++k)
+    {
+        EXPECT_EQ (copper->lineDelay[k], static_cast<int> (std::floor (copper->lineLength[k]))) << k;
+        EXPECT_EQ (copper->segmentATap[k] + copper->segmentBTap[k] + 32, copper->lineDelay[k]) << k;
+    }
+
+    auto aluminum = makeEngine (48000, aluminumMode);
+    EXPECT_FLOAT_EQ (aluminum->lineLength[31], 2.98f * 0.5f * 31699.0f);
+    EXPECT_NEAR (aluminum->lineLength[31], 47231.5f, 0.05f);
+    EXPECT_NEAR (aluminum->lineLength[0], 323.3f, 0.05f);
+    EXPECT_NEAR (aluminum->lineLengthSum, 316162.0f, 1.0f);
+    EXPECT_NEAR (aluminum->outputNormaliser, 1.487f, 5.0e-4f);
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ (aluminum->lineDelay[k], static_cast<int> (std::floor (aluminum->lineLength[k])) - 32) << k;
+
+    // The normaliser as the quotient of two roots over 3·internalRate.
+    for (auto* e : { copper.get(), aluminum.get() })
+    {
+        const float span = 3.0f * e->internalRate;
+        EXPECT_EQ (e->outputNormaliser, 0.9f * std::sqrt (e->lineLengthSum / span) / std::sqrt (115800.0f / span));
+    }
+}
+
+TEST (EngineCopperAluminum, CoefficientsAtFortyEightKilohertz)
+{
+    struct Expected { int mode; float dispersion, toneLow; };
+    const Expected cases[] { { copperMode, -0.9615f, 0.06335f }, { aluminumMode, -0.9742f, 0.07553f } };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (48000, c.mode);
+        SCOPED_TRACE (plateModeName (c.mode));
+        EXPECT_EQ (e->internalRate, 24000.0f);
+        EXPECT_NEAR (e->preEmphasis[0].b0, -0.7555f, 1.0e-4f);
+        EXPECT_EQ (e->deEmphasis[1].a1, e->preEmphasis[1].b0);
+        EXPECT_NEAR (e->dispersionFilters[0].a1, c.dispersion, 1.0e-4f);
+        EXPECT_EQ (e->dispersionFilters[8191].b0, e->dispersionFilters[0].a1);
+        EXPECT_NEAR (e->crossoverLow, 0.07553f, 1.0e-5f);
+        EXPECT_NEAR (e->crossoverMid, 0.63977f, 1.0e-5f);
+        EXPECT_NEAR (e->crossoverHigh, 0.89196f, 1.0e-5f);
+        EXPECT_NEAR (e->toneLowCoefficient, c.toneLow, 1.0e-5f);
+        EXPECT_NEAR (e->toneHighCoefficient, 0.61034f, 1.0e-5f);
+        EXPECT_EQ (e->feedbackScale, 0.25f);
+        EXPECT_EQ (e->diffuserGain, 0.75f);
+        EXPECT_EQ (e->diffuserLateGain, 0.618f);
+    }
+    EXPECT_EQ (makeEngine (48000, aluminumMode)->toneLowCoefficient, makeEngine (48000, aluminumMode)->crossoverLow);
+}
+
+TEST (EngineCopperAluminum, DecayTablesAreLookedUpWithinTheirEnds)
+{
+    // (mode, Decay s, low time, upper time, top time, high tone gain, low tone gain)
+    struct Case { int mode; float decay, low, upper, top, toneHigh, toneLow; };
+    const Case cases[] {
+        { copperMode, 0.5f, 0.55f, 0.81f, 0.67f, 0.0f, 0.514f },
+        { copperMode, 10.5f, 14.7f, 1.55f, 0.67f, 0.0f, 1.0f },
+        { copperMode, 30.0f, 42.0f, 1.6f, 0.67f, 0.0f, 1.0f },
+        { aluminumMode, 0.5f, 0.675f, 0.7f, 0.5f, 0.41f, 0.514f },
+        { aluminumMode, 5.5f, 6.875f, 1.4f, 0.5f, 0.41f, 1.0f },
+        { aluminumMode, 30.0f, 37.5f, 1.5f, 0.5f, 0.41f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (48000, c.mode);
+        e->decaySeconds = c.decay;
+        setDecay (*e);
+        SCOPED_TRACE (std::string (plateModeName (c.mode)) + " at Decay " + std::to_string (c.decay));
+        EXPECT_NEAR (e->decayLowTime, c.low, 1.0e-5f);
+        EXPECT_NEAR (e->decayUpperTime, c.upper, 1.0e-5f);
+        EXPECT_NEAR (e->decayTopTime, c.top, 1.0e-6f);
+        EXPECT_EQ (e->toneHighGain, c.toneHigh);
+        EXPECT_NEAR (e->toneLowGain, c.toneLow, 1.0e-6f);
+        EXPECT_EQ (e->toneMidGain, 1.0f);
+
+        // The gains of every one of the 32 lines follow their lengths.
+        for (int k = 0; k < 32; ++k)
+        {
+            const float mid = std::exp (-6.9077554f * e->lineLength[k] / (c.decay * e->internalRate));
+            EXPECT_NEAR (e->decayMidGain[k], mid, 1.0e-6f) << k;
+        }
+    }
+}
+
+// Which taps an impulse in a line reaches first, and when: Copper takes its
+// wet pair before segment B and sends lines 0 and 1 around short fixed loops
+// that skip segment A; Aluminum takes it after segment B, one network block
+// short of ⌊L⌋.
+TEST (EngineCopperAluminum, ImpulseInALineReachesTheTapsAfterItsLoop)
+{
+    auto probe = makeEngine (48000, copperMode);
+    const float L16 = probe->lineLength[16], L17 = probe->lineLength[17];
+    const int offset17 = probe->chainSumL[6] + 1 - probe->chainSumR[6];   // CL − CR + a_1
+
+    // (mode, line, tap 0 left / 1 right, first arrival in internal-rate samples)
+    struct Case { int mode, line, tap; size_t arrival; };
+    const Case cases[] {
+        { copperMode, 0, 1, 0 },
+        { copperMode, 1, 0, 0 },
+        { copperMode, 0, 0, 91 },
+        { copperMode, 1, 1, 151 },
+        { copperMode, 2, 0, static_cast<size_t> (probe->lineDelay[2]) },
+        { copperMode, 15, 1, static_cast<size_t> (probe->lineDelay[15]) },
+        { copperMode, 16, 0, static_cast<size_t> (std::floor (L16)) },
+        { copperMode, 17, 1, static_cast<size_t> (std::floor (L17 + static_cast<float> (offset17))) },
+        { aluminumMode, 0, 1, 323 - 32 },
+        { aluminumMode, 0, 0, 323 + static_cast<size_t> (makeEngine (48000, aluminumMode)->lineDelay[1]) },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (48000, c.mode);
+        setPlain (*e, modDepthIndex, 0.0f);
+        for (int j = 0; j < 4; ++j)
+            e->modDepthSmoothed[j] = 0.0f;
+        const Stereo taps = tapsAfterImpulseInLine (*e, c.line, static_cast<int> (c.arrival / 32 + 3));
+        const auto& tap = c.tap == 0 ? taps.left : taps.right;
+        EXPECT_EQ (firstArrival (tap), c.arrival) << plateModeName (c.mode) << " line " << c.line << " to tap " << c.tap;
+    }
+}
+
+TEST (EngineCopperAluminum, AluminumSizeStopsGrowingAtItsClamp)
+{
+    Stereo reference;
+    for (float size : { 99.0f, 150.0f, 200.0f })
+    {
+        auto e = makeEngine (48000, aluminumMode);
+        setPlain (*e, sizeIndex, size);
+        setPlain (*e, modDepthIndex, 40.0f);
+        EXPECT_FLOAT_EQ (e->lineLength[31], 2.98f * 0.5f * 31699.0f) << size;
+        const Stereo out = render (*e, noise (24000, 5));
+        if (reference.size() == 0)
+            reference = out;
+        else
+            EXPECT_TRUE (sameBits (out, reference)) << "Size " << size;
+    }
+
+    // Below the clamp the lines still follow Size.
+    auto smaller = makeEngine (48000, aluminumMode);
+    setPlain (*smaller, sizeIndex, 98.0f);
+    EXPECT_LT (smaller->lineLength[31], 2.98f * 0.5f * 31699.0f);
+}
+
+TEST (EngineCopperAluminum, SplitHostCallsMatchWholeBlocksWithBothKernelWidths)
+{
+    struct RateCase { int rate; std::vector<int> calls; };
+    const RateCase rates[] { { 48000, { 1, 17, 46 } }, { 192000, { 1, 17, 46, 64, 3, 125 } } };
+
+    for (const auto& m : bothModes)
+        for (const auto& r : rates)
+        {
+            Stereo reference;
+            for (const bool wide : { true, false })
+            {
+                auto whole = makeEngine (r.rate, m.mode);
+                auto split = makeEngine (r.rate, m.mode);
+                for (auto* e : { whole.get(), split.get() })
+                {
+                    e->wideVectors = wide;
+                    setPlain (*e, modDepthIndex, 60.0f);
+                    setPlain (*e, mixIndex, 70.0f);
+                }
+
+                const Stereo in = noise (static_cast<size_t> (r.rate / 4));
+                const Stereo a = render (*whole, in, { r.rate > 50000 ? 128 : 64 });
+                const Stereo b = render (*split, in, r.calls);
+                EXPECT_TRUE (sameBits (a, b)) << m.name << " @ " << r.rate << (wide ? " wide" : " four lanes");
+                EXPECT_GT (peakOf (a.left, a.size() / 2), 1.0e-3f) << m.name << " @ " << r.rate;
+                if (reference.size() == 0)
+                    reference = a;
+                else
+                    EXPECT_TRUE (sameBits (a, reference)) << m.name << " @ " << r.rate << ": the kernel widths differ";
+            }
+        }
+}
+
+TEST (EngineCopperAluminum, SoundAtEveryHostRateAndDecayOut)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 44100, 48000, 50000, 50001, 88200, 96000, 176400, 192000 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            SCOPED_TRACE (std::string (m.name) + " @ " + std::to_string (rate));
+            setPlain (*e, decayIndex, 1.5f);
+            setPlain (*e, modDepthIndex, 100.0f);
+            setPlain (*e, sizeIndex, 200.0f);
+
+            // The rate class: above 50000 Hz a quarter of the host rate and a 128-sample host block.
+            const bool above = rate > 50000;
+            EXPECT_EQ (e->internalRate, static_cast<float> (rate) * (above ? 0.25f : 0.5f));
+            EXPECT_FLOAT_EQ (e->lineLength[31], e->internalRate * 31699.0f / 48000.0f * (m.mode == copperMode ? 4.5f : 2.98f));
+
+            Stereo in = noise (static_cast<size_t> (rate) * 6);
+            for (size_t i = static_cast<size_t> (rate) / 4; i < in.size(); ++i)
+                in.left[i] = in.right[i] = 0.0f;
+            const Stereo out = render (*e, in, { 512 });
+            EXPECT_EQ (e->hostBlockLength, above ? 128 : 64);
+
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << i;
+            const float early = std::max (peakOf (out.left, 0, static_cast<size_t> (rate)), peakOf (out.right, 0, static_cast<size_t> (rate)));
+            const float late = std::max (peakOf (out.left, out.size() - static_cast<size_t> (rate / 2)), peakOf (out.right, out.size() - static_cast<size_t> (rate / 2)));
+            EXPECT_GT (early, 1.0e-2f);
+            EXPECT_LT (late, early * 1.0e-3f);
+        }
+}
+
+TEST (EngineCopperAluminum, TypeChangeRestartsTheTailFromSilence)
+{
+    const std::pair<int, int> changes[] { { copperMode, aluminumMode }, { aluminumMode, copperMode }, { chromeMode, copperMode } };
+    for (const auto& [from, to] : changes)
+    {
+        auto e = makeEngine (48000, from);
+        render (*e, noise (48000));
+        e->setParameterNormalized (typeIndex, typeValue (to));
+        ASSERT_EQ (e->mode, to);
+        ASSERT_TRUE (e->modeReady.load());
+        // The width split's smoother carries over a reset: its last ~1e-9 dies
+        // out within the first host blocks. What follows is the offsets' hiss.
+        const Stereo tail = render (*e, Stereo (48000), { 100 });
+        EXPECT_LT (std::max (peakOf (tail.left), peakOf (tail.right)), 1.0e-8f) << plateModeName (from) << " to " << plateModeName (to);
+        EXPECT_LT (std::max (peakOf (tail.left, 480), peakOf (tail.right, 480)), 1.0e-12f) << plateModeName (from) << " to " << plateModeName (to);
+
+        const Stereo sound = render (*e, noise (12000));
+        EXPECT_GT (peakOf (sound.left, 6000), 1.0e-3f) << plateModeName (to);
+    }
+}
+
+TEST (EngineCopperAluminum, SilentTailHoldsNoSubnormal)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 48000, 96000 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            setPlain (*e, decayIndex, 0.5f);
+            setPlain (*e, modDepthIndex, 50.0f);
+            render (*e, impulse (static_cast<size_t> (rate)));
+            render (*e, Stereo (static_cast<size_t> (rate) * 20), { 512 });
+            EXPECT_EQ (countSubnormals (*e), 0) << m.name << " @ " << rate;
+        }
+}
+
+TEST (EngineCopperAluminum, OutputStaysFiniteUnderRandomAutomation)
+{
+    for (const auto& m : bothModes)
+        for (int rate : { 44100, 192000 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            unsigned state = 977u + static_cast<unsigned> (m.mode);
+            auto uniform = [&state] { state = state * 1664525u + 1013904223u; return static_cast<float> (state >> 8) / 16777216.0f; };
+
+            const Stereo in = noise (4096, 9);
+            float peak = 0.0f;
+            for (int round = 0; round < 120; ++round)
+            {
+                for (int i = 0; i < numParameters; ++i)
+                    if (i != typeIndex && uniform() < 0.3f)
+                        e->setParameterNormalized (i, uniform());
+                if (round % 40 == 39)   // between the two modes, through Type
+                    e->setParameterNormalized (typeIndex, typeValue (e->mode == copperMode ? aluminumMode : copperMode));
+
+                const Stereo out = render (*e, in, { 1 + static_cast<int> (uniform() * 700.0f) });
+                for (size_t s = 0; s < out.size(); ++s)
+                {
+                    ASSERT_TRUE (std::isfinite (out.left[s]) && std::isfinite (out.right[s])) << m.name << " @ " << rate << " round " << round;
+                    peak = std::max ({ peak, std::abs (out.left[s]), std::abs (out.right[s]) });
+                }
+            }
+            EXPECT_LT (peak, 100.0f) << m.name << " @ " << rate;
+        }
+}
+
+TEST (EngineCopperAluminum, MidBandDecayTime)
+{
+    for (const auto& m : bothModes)
+        for (float decay : { 1.0f, 3.0f, 8.0f })
+        {
+            double measured[2] {};
+            const int rates[2] { 48000, 96000 };
+
+            for (int r = 0; r < 2; ++r)
+            {
+                auto e = makeEngine (rates[r], m.mode);
+                setPlain (*e, decayIndex, decay);
+                const auto length = static_cast<size_t> ((1.3 * decay + 3.0) * rates[r]);
+                measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
+            }
+
+            std::printf ("%s decay %.1f s: T30 %.3f s at 48 kHz, %.3f s at 96 kHz\n", m.name, decay, measured[0], measured[1]);
+            EXPECT_NEAR (measured[1], measured[0], 0.05 * measured[0]) << m.name;
+        }
+}
