@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "DecayTime.h"
 #include "EngineTestSupport.h"
 
 using namespace enginetest;
+using decaytime::midBandT30;
 
 namespace
 {
