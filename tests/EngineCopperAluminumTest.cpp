@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "DecayTime.h"
 #include "EngineTestSupport.h"
+#include "engine/modes/ModeDescriptions.h"
 
 using namespace enginetest;
 using decaytime::midBandT30;
@@ -359,15 +361,19 @@ TEST (EngineCopperAluminum, OutputStaysFiniteUnderRandomAutomation)
         }
 }
 
+// Mid-band T30 against Decay. Copper's late diffusion allpasses (gain 0.618,
+// the tenth with a delay of about half a second) keep feeding its lines for
+// seconds, so at short Decay its T30 is longer than Decay; where its segment-A
+// reads wrap, those lines loop faster than their gains assume, which shortens
+// the long decays (more so at 192 kHz, where more of them wrap).
 TEST (EngineCopperAluminum, MidBandDecayTime)
 {
+    const int rates[] { 44100, 48000, 96000, 192000 };
     for (const auto& m : bothModes)
         for (float decay : { 1.0f, 3.0f, 8.0f })
         {
-            double measured[2] {};
-            const int rates[2] { 48000, 96000 };
-
-            for (int r = 0; r < 2; ++r)
+            double measured[4] {};
+            for (int r = 0; r < 4; ++r)
             {
                 auto e = makeEngine (rates[r], m.mode);
                 setPlain (*e, decayIndex, decay);
@@ -375,7 +381,138 @@ TEST (EngineCopperAluminum, MidBandDecayTime)
                 measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
             }
 
-            std::printf ("%s decay %.1f s: T30 %.3f s at 48 kHz, %.3f s at 96 kHz\n", m.name, decay, measured[0], measured[1]);
-            EXPECT_NEAR (measured[1], measured[0], 0.05 * measured[0]) << m.name;
+            std::printf ("%s decay %.1f s: T30 %.3f s at 44.1 kHz, %.3f s at 48 kHz, %.3f s at 96 kHz, %.3f s at 192 kHz\n",
+                         m.name, decay, measured[0], measured[1], measured[2], measured[3]);
+            EXPECT_NEAR (measured[2], measured[1], 0.01 * measured[1]) << m.name << ": the same internal rate";
+            for (int r = 0; r < 3; ++r)
+            {
+                if (m.mode == aluminumMode)
+                    EXPECT_NEAR (measured[r], decay, 0.1 * decay) << m.name << " @ " << rates[r];
+                else
+                    EXPECT_NEAR (measured[r], decay, 0.25 * decay) << m.name << " @ " << rates[r];
+            }
+            if (m.mode == copperMode && decay == 1.0f)
+                EXPECT_GT (measured[1], 1.1 * decay) << "the diffusion's ringing lengthens Copper's short decays";
         }
+}
+
+// Where the reads pass their lines (the masked read then takes the delay modulo
+// the line's size), swept over Size at every rate: exactly the wraps listed
+// here happen, each from the Size given (0 for every Size). Also at every rate
+// and Size: segment B's fixed taps stay positive (smallest 9), no delay a chain
+// uses falls below 33, and Aluminum's junctions lie below its reads.
+TEST (EngineCopperAluminum, ReadsWrapExactlyWhereAndFromWhereTheyShould)
+{
+    struct Expected { int mode, rate; const char* group; int firstLine, lastLine; float fromSize; };
+    const Expected table[] {
+        { copperMode, 44100, "segment A", 28, 31, 36.6f }, { copperMode, 44100, "segment A", 24, 27, 157.0f },
+        { copperMode, 88200, "segment A", 28, 31, 36.6f }, { copperMode, 88200, "segment A", 24, 27, 157.0f },
+        { copperMode, 48000, "segment A", 28, 31, 25.5f }, { copperMode, 48000, "segment A", 24, 27, 136.0f },
+        { copperMode, 96000, "segment A", 28, 31, 25.5f }, { copperMode, 96000, "segment A", 24, 27, 136.0f },
+        { copperMode, 176400, "segment A", 28, 31, 0.0f }, { copperMode, 176400, "segment A", 24, 27, 28.5f },
+        { copperMode, 176400, "segment A", 20, 23, 142.0f },
+        { copperMode, 176400, "right allpass", 9, 9, 149.0f }, { copperMode, 176400, "left allpass", 9, 9, 192.0f },
+        { copperMode, 192000, "segment A", 28, 31, 0.0f }, { copperMode, 192000, "segment A", 24, 27, 18.1f },
+        { copperMode, 192000, "segment A", 20, 23, 122.5f },
+        { copperMode, 192000, "right allpass", 9, 9, 129.0f }, { copperMode, 192000, "left allpass", 9, 9, 168.0f },
+        { aluminumMode, 176400, "segment B", 31, 31, 50.0f }, { aluminumMode, 176400, "segment B", 30, 30, 76.0f },
+        { aluminumMode, 192000, "segment B", 31, 31, 37.8f }, { aluminumMode, 192000, "segment B", 30, 30, 62.0f },
+        { aluminumMode, 192000, "segment B", 29, 29, 90.0f },
+    };
+
+    for (const auto& m : bothModes)
+        for (int rate : { 44100, 48000, 88200, 96000, 176400, 192000 })
+        {
+            auto e = makeEngine (rate, m.mode);
+            const ModeDescription& d = m.mode == copperMode ? copperDescription() : aluminumDescription();
+            SCOPED_TRACE (std::string (m.name) + " @ " + std::to_string (rate));
+            ASSERT_EQ (e->segmentA[0].getAllocatedLength(), segmentASize);
+            ASSERT_EQ (e->segmentB[31].getAllocatedLength(), segmentBSize (31));
+
+            std::map<std::pair<std::string, int>, float> firstWrap;
+            for (float size = 0.0f; size <= 200.0f; size += 0.5f)
+            {
+                setPlain (*e, sizeIndex, size);
+                const LineReach r = furthestReads (*e, d);
+                auto note = [&] (bool wraps, const char* group, int line)
+                {
+                    if (wraps)
+                        firstWrap.emplace (std::make_pair (std::string (group), line), size);
+                };
+                for (int k = 0; k < 32; ++k)
+                {
+                    note (r.segmentA[k] >= segmentASize, "segment A", k);
+                    note (r.segmentB[k] >= segmentBSize (k), "segment B", k);
+                }
+                for (int j = 0; j < 10; ++j)
+                {
+                    note (r.diffuserL[j] >= diffuserSize, "left allpass", j);
+                    note (r.diffuserR[j] >= diffuserSize, "right allpass", j);
+                }
+                note (r.preDelay >= preDelaySize, "pre-delay", 0);
+
+                for (int k = 0; k < 16; ++k)
+                    if (m.mode == copperMode)
+                        ASSERT_GE (e->segmentBTap[k], 9) << "line " << k << ", Size " << size;
+                for (int j = 1; j < 10; ++j)
+                    ASSERT_GE (std::min (e->diffuserDelayL[j], e->diffuserDelayR[j]), 33) << "stage delay " << j << ", Size " << size;
+                if (m.mode == aluminumMode)
+                    for (int k = 2; k < 32; ++k)
+                    {
+                        const int stage = d.injectionStage[k];
+                        const int junction = (k & 1) ? e->chainSumR[stage] : e->chainSumL[stage];
+                        ASSERT_LT (junction, k < 16 ? e->lineDelay[k] : static_cast<int> (e->lineLength[k])) << "line " << k << ", Size " << size;
+                    }
+            }
+
+            for (const auto& w : table)
+            {
+                if (w.mode != m.mode || w.rate != rate)
+                    continue;
+                for (int line = w.firstLine; line <= w.lastLine; ++line)
+                {
+                    const auto it = firstWrap.find ({ w.group, line });
+                    ASSERT_NE (it, firstWrap.end()) << w.group << " " << line << " never wraps";
+                    EXPECT_NEAR (it->second, w.fromSize, 1.0f) << w.group << " " << line;
+                    firstWrap.erase (it);
+                }
+            }
+            for (const auto& [read, size] : firstWrap)
+                ADD_FAILURE() << read.first << " " << read.second << " wraps from Size " << size << ", which it should not";
+        }
+}
+
+// The wrapped reads through audio: Copper's line 28 reads segment A 9726
+// samples back at 48 kHz and Size 100 % (its tap is 26110), line 31 9729;
+// Aluminum's line 31 at 192 kHz reads segment B at L_31 − 65536.
+TEST (EngineCopperAluminum, WrappedReadsTakeTheDelayModuloTheLine)
+{
+    struct Case { int mode, rate, line, tap; };
+    const Case cases[] { { copperMode, 48000, 28, 0 }, { copperMode, 48000, 31, 1 }, { aluminumMode, 192000, 31, 1 } };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine (c.rate, c.mode);
+        setPlain (*e, modDepthIndex, 0.0f);
+        for (int j = 0; j < 4; ++j)
+            e->modDepthSmoothed[j] = 0.0f;
+
+        size_t expected = 0;
+        if (c.mode == copperMode)
+        {
+            const int chainSum = c.line == 28 ? 26110 : 30569;
+            const int wrappedTap = c.line == 28 ? 9726 : 9729;
+            ASSERT_EQ (e->segmentATap[c.line] - segmentASize, wrappedTap);
+            expected = static_cast<size_t> (wrappedTap) + static_cast<size_t> (std::floor (e->lineLength[c.line] - static_cast<float> (chainSum)));
+        }
+        else
+        {
+            // Around line 31 (wrapped), then line 0's own loop to its tap.
+            ASSERT_FLOAT_EQ (e->lineLength[31], 2.98f * 31699.0f);
+            expected = static_cast<size_t> (std::floor (e->lineLength[31])) - 65536 + 32 + static_cast<size_t> (e->lineDelay[0]);
+        }
+
+        const Stereo taps = tapsAfterImpulseInLine (*e, c.line, static_cast<int> (expected / 32 + 3));
+        EXPECT_EQ (firstArrival (c.tap == 0 ? taps.left : taps.right), expected) << plateModeName (c.mode) << " line " << c.line;
+    }
 }
