@@ -66,7 +66,6 @@ namespace
         d.dispersionStagesLeft = 20;
         d.dispersionStagesRight = 30;
         d.dispersionCornerHz = 300.0f;
-        d.dispersionRateFactor = 2.0f;
         d.preEmphasisCorner = 2128.0f;
         d.diffuserGain = 0.75f;
         d.numLfos = 4;
