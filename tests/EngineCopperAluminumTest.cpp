@@ -134,8 +134,9 @@ TEST (EngineCopperAluminum, CoefficientsAtFortyEightKilohertz)
         EXPECT_EQ (e->feedbackScale, 0.25f);
         EXPECT_EQ (e->diffuserGain, 0.75f);
         EXPECT_EQ (e->diffuserLateGain, 0.618f);
+        if (c.mode == aluminumMode)
+            EXPECT_EQ (e->toneLowCoefficient, e->crossoverLow);
     }
-    EXPECT_EQ (makeEngine (48000, aluminumMode)->toneLowCoefficient, makeEngine (48000, aluminumMode)->crossoverLow);
 }
 
 TEST (EngineCopperAluminum, DecayTablesAreLookedUpWithinTheirEnds)
