@@ -517,3 +517,33 @@ TEST (EngineCopperAluminum, WrappedReadsTakeTheDelayModuloTheLine)
         EXPECT_EQ (firstArrival (c.tap == 0 ? taps.left : taps.right), expected) << plateModeName (c.mode) << " line " << c.line;
     }
 }
+
+// A host-rate change while Copper or Aluminum is current designs the
+// crossovers, the output tone and the dispersion again at the new rate: the
+// mode then sounds as if it had been set up there, after the same history.
+TEST (EngineCopperAluminum, ARateChangeSoundsLikeASetUpAtTheNewRate)
+{
+    struct Move { int from, to; };
+    for (const auto& m : bothModes)
+        for (auto move : { Move { 48000, 44100 }, Move { 96000, 192000 } })
+        {
+            SCOPED_TRACE (testing::Message() << m.name << ", " << move.from << " to " << move.to << " Hz");
+            auto moved = makeEngine (move.from, m.mode);
+            auto setUp = makeEngine (move.from, m.mode);
+            const Stereo history = noise (static_cast<size_t> (move.from) / 4, 4);
+            for (auto* e : { moved.get(), setUp.get() })
+            {
+                setPlain (*e, modDepthIndex, 50.0f);
+                render (*e, history, { 61 });
+            }
+
+            const float dispersionBefore = moved->dispersionFilters[0].a1;
+            moved->setSampleRate (move.to);
+            setUp->setSampleRate (move.to);
+            prepareMode (*setUp);
+            EXPECT_NE (moved->dispersionFilters[0].a1, dispersionBefore);
+
+            const Stereo in = noise (static_cast<size_t> (move.to) / 2, 8);
+            EXPECT_TRUE (sameBits (render (*moved, in, { 100, 37 }), render (*setUp, in, { 100, 37 })));
+        }
+}
