@@ -9,10 +9,10 @@ namespace
 {
     DecayTables makeAluminumTables (const DecayTables& copper)
     {
+        const float upper[6] { 0.6f, 0.8f, 1.0f, 1.15f, 1.25f, 1.3f };
         DecayTables t = copper;
         for (int d = 0; d < 31; ++d)
         {
-            const float upper[6] { 0.6f, 0.8f, 1.0f, 1.15f, 1.25f, 1.3f };
             t.top[d] = 0.5f;
             t.upper[d] = d < 6 ? upper[d] : 1.5f;
             t.low[d] = d == 0 ? 0.1f : 1.25f * static_cast<float> (d);
