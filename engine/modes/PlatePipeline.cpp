@@ -570,6 +570,17 @@ namespace
         }
     }
 
+    // Each adjacent pair rotated in place, a rotation block at a time.
+    template <int N>
+    void rotatePairs (PlateEngine& e, int numLines) noexcept
+    {
+        static_assert (N % PairRotation::blockLength == 0, "network blocks are whole rotation blocks");
+        auto& T = e.lineBuffers;
+        for (int p = 0; p < numLines / 2; ++p)
+            for (int i = 0; i < N; i += PairRotation::blockLength)
+                e.pairRotations[p].processBlock (T[2 * p] + i, T[2 * p + 1] + i, T[2 * p] + i, T[2 * p + 1] + i);
+    }
+
     template <int N>
     void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
@@ -578,6 +589,9 @@ namespace
             swap ? mixLines<N, 16, true> (e) : mixLines<N, 16, false> (e);
         else
             swap ? mixLines<N, 32, true> (e) : mixLines<N, 32, false> (e);
+
+        if (d.pairStep == PairStep::rotate)
+            rotatePairs<N> (e, d.numLines);
     }
 
     // Output tone of the network block: the lower split then the upper split,
@@ -1252,6 +1266,11 @@ void preparePlateMode (PlateEngine& e, const ModeDescription& d)
     e.crossoverHigh = onePoleCoefficient (d.crossoverHighHz, e.internalRate);
     e.toneLowCoefficient = onePoleCoefficient (d.toneLowHz, e.internalRate);
     e.toneHighCoefficient = onePoleCoefficient (d.toneHighHz, e.internalRate);
+
+    // Only a rotating mode sets the angles; the others never read them.
+    if (d.pairStep == PairStep::rotate)
+        for (auto& rotation : e.pairRotations)
+            rotation.setAngle (d.pairRotationAngle);
 
     setPlateSize (e, d, e.sizeFactor);
     setPlateDecay (e, d);

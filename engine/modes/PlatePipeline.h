@@ -17,7 +17,9 @@ struct DecayTables
     float toneLow[31];    // toneLowGain
 };
 
-enum class PairStep { swap, none };
+// The last step of the feedback mixing on each adjacent line pair (T_2p, T_2p+1):
+// swap them, leave them, or rotate them by pairRotationAngle (pairRotations).
+enum class PairStep { swap, none, rotate };
 
 struct PeakingSettings
 {
@@ -62,6 +64,7 @@ struct ModeDescription
 
     int tapLineLeft, tapLineRight; // lines feeding the wet pair
     PairStep pairStep;
+    float pairRotationAngle;       // radians, for PairStep::rotate
 
     float noiseDepth;              // full-rate modes
     float saturationTrim;          // 1 means none
