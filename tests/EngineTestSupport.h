@@ -69,6 +69,13 @@ namespace enginetest
         return s;
     }
 
+    // The left impulse response after one second of silence, once the gain glide has settled.
+    inline std::vector<float> settledImpulseResponse (PlateEngine& e, size_t length, size_t at = 0)
+    {
+        render (e, Stereo (static_cast<size_t> (e.hostRate)));
+        return render (e, impulse (length, at)).left;
+    }
+
     inline Stereo noise (size_t length, unsigned seed = 1)
     {
         Stereo s (length);
