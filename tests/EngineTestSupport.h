@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -140,5 +141,37 @@ namespace enginetest
 
         r.preDelay = static_cast<int> (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
         return r;
+    }
+
+    // Subnormal values anywhere in the network's state: every delay line (and
+    // its last modulated output), the decay-filter, dispersion, resampler,
+    // emphasis, shelf, tone and width states.
+    inline int countSubnormals (const PlateEngine& e)
+    {
+        int subnormals = 0;
+        auto count = [&subnormals] (float v) { subnormals += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0; };
+        auto countLine = [&count] (const ModDelayLine& line)
+        {
+            for (int i = 0; i < line.getLength(); ++i)
+                count (line.getBuffer()[i]);
+            count (line.getLastOutput());
+        };
+
+        for (const auto& line : e.preDelayLines) countLine (line);
+        for (const auto& line : e.diffuserLines) countLine (line);
+        for (const auto& line : e.segmentA) countLine (line);
+        for (const auto& line : e.segmentB) countLine (line);
+        for (const auto& stage : e.crossoverStates)
+            for (const auto& state : stage)
+                count (state.y);
+        for (const auto& f : e.dispersionFilters) count (f.z);
+        for (const auto& r : e.resamplers)
+            for (int k = 0; k < r.numSections; ++k)
+                count (r.branchA[k].s), count (r.branchB[k].s);
+        for (const auto* filters : { e.preEmphasis, e.deEmphasis, e.lowShelf, e.highShelf })
+            count (filters[0].z), count (filters[1].z);
+        for (const auto& st : e.toneStates) count (st.y);
+        for (const auto& st : e.widthStates) count (st.y);
+        return subnormals;
     }
 }
