@@ -64,7 +64,6 @@ namespace
         d.dispersionStagesLeft = 20;
         d.dispersionStagesRight = 30;
         d.dispersionCornerHz = 200.0f;
-        d.dispersionRateFactor = 2.0f;
         d.preEmphasisCorner = 2128.0f;
         d.diffuserGain = 0.618f;
         d.numLfos = 4;
