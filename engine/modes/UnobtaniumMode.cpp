@@ -76,13 +76,7 @@ namespace
         d.tapLineLeft = 1;
         d.tapLineRight = 0;
         d.pairStep = PairStep::swap;
-        d.pairRotationAngle = 0.0f;
-
-        d.noiseDepth = 0.0f;
-        d.saturationTrim = 1.0f;
-        d.peaking = { false, 0.0f, 0.0f, 0.0f };
-        d.fullRateDecimator = 2;
-        d.fullRateInterpolator = 8;
+        // No peaking filter, noise modulation or saturation trim: the defaults.
         return d;
     }
 }
