@@ -451,9 +451,10 @@ TEST (EngineUnobtaniumLithium, ImpulseResponseIsFiniteAndDecaysAtEveryRateClass)
 // Lithium's mid band follows Decay. Unobtanium's departs from it both ways:
 // its late input-diffusion allpasses (stages 8 to 10, gain 0.618, 0.14 to
 // 0.47 s long, each ringing for seconds of its own) feed lines 20 to 31 and
-// lengthen short decays; lines 28 to 31 read segment A about 7940 samples
-// short of their length (the wrap) while their decay gains are set for the
-// whole length, which shortens long decays.
+// lengthen short decays; long decays fall about a tenth short, partly because
+// lines 28 to 31 read segment A about 7940 samples short of their length (the
+// wrap) while their decay gains are set for the whole length. Up to 96 kHz the
+// rate does not matter; the wraps of 176.4 and 192 kHz shorten both modes.
 TEST (EngineUnobtaniumLithium, MidBandDecayTimeFollowsDecayAtAnyRate)
 {
     for (const auto& m : bothModes)
