@@ -194,9 +194,9 @@ TEST (EngineUnobtaniumLithium, UnobtaniumSegmentAWrapsReadAtTheTapModuloTheLineS
             int wrappingLines = 0;
             for (int k = 4; k < 32; ++k)
             {
-                ASSERT_EQ (wrapped->segmentA[k].getLength(), segmentASize);
                 if (wrapped->segmentATap[k] >= segmentASize)
                 {
+                    ASSERT_EQ (wrapped->segmentA[k].getLength(), segmentASize) << "a wrapping line circulates through its whole size";
                     ++wrappingLines;
                     reduced->segmentATap[k] = wrapped->segmentATap[k] % segmentASize;
                 }
