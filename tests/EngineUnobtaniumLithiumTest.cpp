@@ -178,6 +178,8 @@ TEST (EngineUnobtaniumLithium, ReadsWrapWhereTheLineSizesMakeThem)
         // every chain delay is at least a block long.
         EXPECT_GE (w.smallestSegmentBTap, 11);
         EXPECT_GE (w.shortestChainDelay, 32);
+        if (c.mode == unobtaniumMode && c.rate == 44100)   // line 0: 12 at Size 0 %, 11 just above it
+            EXPECT_EQ (w.smallestSegmentBTap, 11);
     }
 }
 
