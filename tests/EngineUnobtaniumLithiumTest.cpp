@@ -175,9 +175,10 @@ TEST (EngineUnobtaniumLithium, ReadsWrapWhereTheLineSizesMakeThem)
         EXPECT_EQ (w.segmentALinesAtLargestSize, c.segmentALinesAtLargestSize);
 
         // From 44.1 kHz up, segment B's fixed reads stay ahead of the block and
-        // every chain delay is at least a block long.
+        // every chain delay is longer than a block (an allpass of 32 samples or
+        // fewer would read about one line length back).
         EXPECT_GE (w.smallestSegmentBTap, 11);
-        EXPECT_GE (w.shortestChainDelay, 32);
+        EXPECT_GT (w.shortestChainDelay, 32);
         if (c.mode == unobtaniumMode && c.rate == 44100)   // line 0: 12 at Size 0 %, 11 just above it
             EXPECT_EQ (w.smallestSegmentBTap, 11);
     }
