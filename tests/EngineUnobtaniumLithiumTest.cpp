@@ -304,21 +304,32 @@ TEST (EngineUnobtaniumLithium, SplitHostCallsMatchWholeBlocksWithEitherKernelWid
             }
 }
 
-TEST (EngineUnobtaniumLithium, BothKernelWidthsRenderTheSameOutput)
+// Both kernel widths give what the stages give run one after another, wraps
+// and modulation included (Unobtanium wraps in segment A at every Size at
+// 192 kHz, Lithium's longest modulated reads wrap there).
+TEST (EngineUnobtaniumLithium, KernelsOfBothWidthsMatchThePlainStages)
 {
     for (const auto& m : bothModes)
-        for (int rate : { 44100, 96000 })
+        for (int rate : { 44100, 192000 })
         {
-            auto wide = makeEngine (rate, m.mode);
-            auto narrow = makeEngine (rate, m.mode);
-            narrow->wideVectors = false;
-            for (auto* e : { wide.get(), narrow.get() })
+            const Stereo in = noise (static_cast<size_t> (rate / 4), 5);
+            auto renderWith = [&] (bool vectorKernels, bool wide)
             {
+                auto e = makeEngine (rate, m.mode);
+                e->vectorKernels = vectorKernels;
+                e->wideVectors = wide;
                 setPlain (*e, modDepthIndex, 100.0f);
                 setPlain (*e, sizeIndex, 170.0f);
+                return render (*e, in, { 61 });
+            };
+
+            const Stereo plain = renderWith (false, false);
+            for (bool wide : { true, false })
+            {
+                const Stereo fast = renderWith (true, wide);
+                EXPECT_EQ (fast.left, plain.left) << m.name << " at " << rate << (wide ? ", wide" : ", four lanes");
+                EXPECT_EQ (fast.right, plain.right) << m.name << " at " << rate << (wide ? ", wide" : ", four lanes");
             }
-            const Stereo in = noise (static_cast<size_t> (rate / 4), 5);
-            EXPECT_EQ (render (*wide, in).left, render (*narrow, in).left) << m.name << " at " << rate;
         }
 }
 
