@@ -992,7 +992,15 @@ void setPlateDecay (PlateEngine& e, const ModeDescription& d)
         e.peakingFilters[1].setCoefficients (e.peakingScratch);
     }
 
-    e.outputNormaliser = d.normaliserConstant * std::sqrt (e.lineLengthSum / 115800.0f);
+    if (d.normaliserAtInternalRate)
+    {
+        const float span = 3.0f * e.internalRate;
+        e.outputNormaliser = d.normaliserConstant * std::sqrt (e.lineLengthSum / span) / std::sqrt (115800.0f / span);
+    }
+    else
+    {
+        e.outputNormaliser = d.normaliserConstant * std::sqrt (e.lineLengthSum / 115800.0f);
+    }
 
     e.toneLowGain = lookUpDecayTable (t.toneLow, seconds);
     e.toneMidGain = lookUpDecayTable (t.toneMid, seconds);
