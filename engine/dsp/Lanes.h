@@ -82,6 +82,8 @@ namespace
         [[gnu::always_inline]] static Int addInts (Int a, Int b) noexcept { return _mm_add_epi32 (a, b); }
         [[gnu::always_inline]] static Int subInts (Int a, Int b) noexcept { return _mm_sub_epi32 (a, b); }
         [[gnu::always_inline]] static Int orInts (Int a, Int b) noexcept { return _mm_or_si128 (a, b); }
+        [[gnu::always_inline]] static Int andInts (Int a, Int b) noexcept { return _mm_and_si128 (a, b); }
+        [[gnu::always_inline]] static Int greaterInts (Int a, Int b) noexcept { return _mm_cmpgt_epi32 (a, b); }   // all ones where a > b
         [[gnu::always_inline]] static Int truncate (Float v) noexcept { return _mm_cvttps_epi32 (v); }
         [[gnu::always_inline]] static Float toFloat (Int v) noexcept { return _mm_cvtepi32_ps (v); }
         [[gnu::always_inline]] static Int zeroIfNegative (Int v) noexcept { return _mm_andnot_si128 (_mm_srai_epi32 (v, 31), v); }

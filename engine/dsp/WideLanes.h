@@ -81,6 +81,8 @@ namespace
         [[gnu::always_inline]] static Int addInts (Int a, Int b) noexcept { return _mm256_add_epi32 (a, b); }
         [[gnu::always_inline]] static Int subInts (Int a, Int b) noexcept { return _mm256_sub_epi32 (a, b); }
         [[gnu::always_inline]] static Int orInts (Int a, Int b) noexcept { return _mm256_or_si256 (a, b); }
+        [[gnu::always_inline]] static Int andInts (Int a, Int b) noexcept { return _mm256_and_si256 (a, b); }
+        [[gnu::always_inline]] static Int greaterInts (Int a, Int b) noexcept { return _mm256_cmpgt_epi32 (a, b); }
         [[gnu::always_inline]] static Int truncate (Float v) noexcept { return _mm256_cvttps_epi32 (v); }
         [[gnu::always_inline]] static Float toFloat (Int v) noexcept { return _mm256_cvtepi32_ps (v); }
         [[gnu::always_inline]] static Int zeroIfNegative (Int v) noexcept { return _mm256_andnot_si256 (_mm256_srai_epi32 (v, 31), v); }
