@@ -55,6 +55,7 @@ namespace
 
         d.decayTables = &unobtaniumTables;
         d.normaliserConstant = 0.9f;
+        d.normaliserAtInternalRate = true;
 
         d.crossoverLowHz = 300.0f;
         d.crossoverMidHz = 3900.0f;
