@@ -69,6 +69,10 @@ namespace
 
         [[gnu::always_inline]] static Float reversedQuads (Float v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
 
+        // The whole vector's lanes in reverse order (across quads: for
+        // kernels that run samples, not lines, in lanes).
+        [[gnu::always_inline]] static Float reversed (Float v) noexcept { return reversedQuads (v); }
+
         // The 4 × 4 transpose of every quad, as _MM_TRANSPOSE4_PS does it.
         [[gnu::always_inline]] static void transposeQuads (Float& r0, Float& r1, Float& r2, Float& r3) noexcept
         {

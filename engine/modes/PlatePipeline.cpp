@@ -159,7 +159,7 @@ namespace
             dst[m] = e.diffuserOutputs[m];
             dst[10 + m] = e.diffuserOutputs[10 + m];
         }
-        ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains);
+        ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains, e.wideVectors);
     }
 
     template <int N>
