@@ -58,6 +58,8 @@ TEST (EngineRateFollow, ARateChangeSoundsLikeASetUpAtTheNewRate)
         { "Chrome", chromeMode, nullptr },
         { "Steel", steelMode, nullptr },
         { "full-rate network", chromeMode, &fullRateNetwork() },
+        { "Unobtanium", unobtaniumMode, nullptr },
+        { "Lithium", lithiumMode, nullptr },
         { "Osmium", osmiumMode, nullptr },
         { "Titanium", titaniumMode, nullptr },
     };

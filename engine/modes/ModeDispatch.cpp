@@ -18,12 +18,12 @@ namespace
         nullptr,             // Brass
         copperDescription,   // Copper
         aluminumDescription, // Aluminum
-        nullptr,             // Unobtanium
+        unobtaniumDescription, // Unobtanium
         osmiumDescription,   // Osmium
         nullptr,             // Adamantium
         titaniumDescription, // Titanium
         nullptr,             // Radium
-        nullptr,             // Lithium
+        lithiumDescription,  // Lithium
     };
 
     const ModeDescription* descriptionOf (int mode) noexcept
