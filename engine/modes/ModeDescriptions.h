@@ -8,3 +8,5 @@ const ModeDescription& chromeDescription();
 const ModeDescription& steelDescription();
 const ModeDescription& copperDescription();
 const ModeDescription& aluminumDescription();
+const ModeDescription& unobtaniumDescription();
+const ModeDescription& lithiumDescription();

@@ -173,6 +173,17 @@ namespace
             runLineSection<Lanes4, N> (e, d, mod);
     }
 
+    // Each adjacent pair rotated in place, a rotation block at a time.
+    template <int N>
+    void rotatePairs (PlateEngine& e, int numLines) noexcept
+    {
+        static_assert (N % PairRotation::blockLength == 0, "network blocks are whole rotation blocks");
+        auto& T = e.lineBuffers;
+        for (int p = 0; p < numLines / 2; ++p)
+            for (int i = 0; i < N; i += PairRotation::blockLength)
+                e.pairRotations[p].processBlock (T[2 * p] + i, T[2 * p + 1] + i, T[2 * p] + i, T[2 * p + 1] + i);
+    }
+
     template <int N>
     void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
@@ -190,6 +201,9 @@ namespace
             swap ? mix (sixteen {}, std::true_type {}) : mix (sixteen {}, std::false_type {});
         else
             swap ? mix (thirtyTwo {}, std::true_type {}) : mix (thirtyTwo {}, std::false_type {});
+
+        if (d.pairStep == PairStep::rotate)
+            rotatePairs<N> (e, d.numLines);
     }
 
     // Output tone of the network block: the lower split then the upper split,
@@ -988,6 +1002,11 @@ void preparePlateMode (PlateEngine& e, const ModeDescription& d)
     }
 
     designRateCoefficients (e, d);
+
+    // Only a rotating mode sets the angles; the others never read them.
+    if (d.pairStep == PairStep::rotate)
+        for (auto& rotation : e.pairRotations)
+            rotation.setAngle (d.pairRotationAngle);
 
     setPlateSize (e, d, e.sizeFactor);
     setPlateDecay (e, d);
