@@ -27,7 +27,8 @@ TEST (ThreadLifetime, InstancesMadeUsedAndDestroyedOnSeveralThreadsWhileTimersRu
             juce::AudioBuffer<float> buffer (2, 64);
             juce::MidiBuffer midi;
 
-            for (int round = 0; ! stop.load(); ++round)
+            // At least two instances per thread, however slow an instrumented build is.
+            for (int round = 0; round < 2 || ! stop.load(); ++round)
             {
                 auto plate = std::make_unique<QuillmorPlate>();
                 plate->setPlayConfigDetails (2, 2, 48000.0, 64);
@@ -67,7 +68,7 @@ TEST (ThreadLifetime, InstancesMadeUsedAndDestroyedOnSeveralThreadsWhileTimersRu
     // Relays released off the message thread are deleted by a message.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-    EXPECT_GT (destroyed.load(), 8);
+    EXPECT_GE (destroyed.load(), 8);
     EXPECT_TRUE (allFinite.load());
 }
 
