@@ -9,6 +9,7 @@
 #include "dsp/Filters.h"
 #include "dsp/HalfBandResampler.h"
 #include "dsp/NoiseSeed.h"
+#include "dsp/PairRotation.h"
 #include "dsp/SineLfo.h"
 
 // All reverb state of one plug-in instance: the parameter records, the current
@@ -126,6 +127,8 @@ public:
     float fittedRate = 0.0f;
     bool fitLinesToReach = true;   // off: every line circulates through its whole allocation
     bool wideVectors = true;       // off: the four-lane kernels run even where the processor has eight lanes
+    bool vectorKernels = true;     // off: the recursive stages run line by line and stage after stage through
+                                   // the plain block operations, the form every kernel is held to
 
     // When set, this description runs in place of the current mode's model
     // (for trying a network shape that no mode has yet).
@@ -148,6 +151,7 @@ public:
     FirstOrderFilter dispersionFilters[8192];
     OnePoleLowpass noiseFilterStates[2];
     NoiseSeed noiseSeed;
+    PairRotation pairRotations[16];   // one per adjacent line pair; reset() leaves them alone
 
     float designScratch[3] { 1.0f, 0.0f, 0.0f };
     float peakingScratch[5] { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };

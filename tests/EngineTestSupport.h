@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -54,7 +56,7 @@ namespace enginetest
             const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
             float* outputs[2] { out.left.data() + pos, out.right.data() + pos };
 
-            if (e.hostRate > 50000.0f)
+            if (PlateEngine::isHighRateClass (e.hostRate))
                 processHighRate (e, inputs, outputs, static_cast<int> (n));
             else
                 processNormalRate (e, inputs, outputs, static_cast<int> (n));
@@ -91,6 +93,36 @@ namespace enginetest
             s.right[i] = next();
         }
         return s;
+    }
+
+    // Subnormal values anywhere in the network's lines and filter states.
+    inline int countSubnormals (const PlateEngine& e)
+    {
+        int subnormals = 0;
+        auto count = [&subnormals] (float v) { subnormals += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0; };
+        auto countLine = [&count] (const ModDelayLine& line)
+        {
+            for (int i = 0; i < line.getLength(); ++i)
+                count (line.getBuffer()[i]);
+            count (line.getLastOutput());
+        };
+
+        for (const auto& line : e.preDelayLines) countLine (line);
+        for (const auto& line : e.diffuserLines) countLine (line);
+        for (const auto& line : e.segmentA) countLine (line);
+        for (const auto& line : e.segmentB) countLine (line);
+        for (const auto& stage : e.crossoverStates)
+            for (const auto& state : stage)
+                count (state.y);
+        for (const auto& f : e.dispersionFilters) count (f.z);
+        for (const auto& r : e.resamplers)
+            for (int k = 0; k < r.numSections; ++k)
+                count (r.branchA[k].s), count (r.branchB[k].s);
+        for (const auto* filters : { e.preEmphasis, e.deEmphasis, e.lowShelf, e.highShelf })
+            count (filters[0].z), count (filters[1].z);
+        for (const auto& s : e.toneStates) count (s.y);
+        for (const auto& s : e.widthStates) count (s.y);
+        return subnormals;
     }
 
     // The line sizes an engine works with after a reset (each a power of two).

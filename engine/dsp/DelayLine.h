@@ -53,7 +53,12 @@ public:
     // a read, copied into it by finishWriteRun for a write. A read run is only
     // valid for a delay whose block cannot meet the one being written.
     // The common case (no wrap) is inline: a fused pass takes several runs per line.
-    bool readMeetsWrite (int n, int delay) const noexcept { return delay < n || delay > getLength() - n; }
+    // The delay is taken modulo the circle, as the masked read takes it.
+    bool readMeetsWrite (int n, int delay) const noexcept
+    {
+        const int d = wrap (delay);
+        return d < n || d > getLength() - n;
+    }
     float* writeRun (int n, float* spare) noexcept { return writeIndex >= n - 1 ? data() + writeIndex : spare + n - 1; }
     void finishWriteRun (int n, const float* spare) noexcept
     {
@@ -64,6 +69,22 @@ public:
     {
         const int readStart = wrap (writeIndex + delay);
         return readStart >= n - 1 ? data() + readStart : loadWrappedRun (n, readStart, spare);
+    }
+
+    // The n samples of the block at delay where they lie in one run of the
+    // ring (sample s at [−s]), to read or to change in place; null where the
+    // run wraps.
+    float* directRun (int n, int delay) noexcept
+    {
+        const int start = wrap (writeIndex + delay);
+        return start >= n - 1 ? data() + start : nullptr;
+    }
+
+    // Whether the n-sample blocks at delays a and b share a sample of the circle.
+    bool runsMeet (int n, int a, int b) const noexcept
+    {
+        const int gap = wrap (a - b);
+        return gap < n || gap > length - n;
     }
 
     // Schroeder allpass y = −g·x + v, v = (x + g·y) delayed by delay − n once
@@ -77,8 +98,10 @@ public:
     // its output to dst[] (indexed as lines). Gives exactly what allpassBlock
     // gives stage after stage; a stage whose two lines neither wrap nor read
     // their own block runs both sides four samples at a time.
+    // The samples go eight at a time where the processor has vectors of eight
+    // lanes and n is a multiple of eight (unless wideVectors is false).
     static void allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
-                                  float* const* dst, int n, const int* delays, const float* gains) noexcept;
+                                  float* const* dst, int n, const int* delays, const float* gains, bool wideVectors = true) noexcept;
 
     // Allpass-interpolated read whose delay glides linearly from the last
     // target to this one: inc = (target − last)·rampStep per sample.
@@ -131,9 +154,17 @@ private:
     static void readModulatedWide (ModDelayLine* const* lines, float* const* dst, int n,
                                    const float* targetDelays, float rampStep) noexcept;
 
-    template <int G>
-    static void readModulatedGroups (ModDelayLine* const* lines, float* const* dst, int n,
-                                     const float* targetDelays, float rampStep) noexcept;
+    // Defined in AllpassChainKernel.h, once for every vector width.
+    template <typename V>
+    static void allpassChainLanes (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
+                                   float* const* dst, int n, const int* delays, const float* gains) noexcept;
+    static void allpassChainPairWide (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
+                                      float* const* dst, int n, const int* delays, const float* gains) noexcept;
+
+    // Defined in ModulatedReadKernel.h, once for every vector width.
+    template <typename V, int G>
+    static void readModulatedLanes (ModDelayLine* const* lines, float* const* dst, int n,
+                                    const float* targetDelays, float rampStep) noexcept;
 
     float* data() noexcept { return buffer.get() + stagger; }
     const float* data() const noexcept { return buffer.get() + stagger; }

@@ -16,14 +16,14 @@ namespace
         steelDescription,    // Steel
         nullptr,             // Cobalt
         nullptr,             // Brass
-        nullptr,             // Copper
-        nullptr,             // Aluminum
-        nullptr,             // Unobtanium
+        copperDescription,   // Copper
+        aluminumDescription, // Aluminum
+        unobtaniumDescription, // Unobtanium
         nullptr,             // Osmium
         nullptr,             // Adamantium
         nullptr,             // Titanium
         nullptr,             // Radium
-        nullptr,             // Lithium
+        lithiumDescription,  // Lithium
     };
 
     const ModeDescription* descriptionOf (int mode) noexcept
@@ -109,4 +109,10 @@ void setDecay (PlateEngine& engine)
 {
     if (const auto* d = descriptionOf (engine))
         setPlateDecay (engine, *d);
+}
+
+void followRate (PlateEngine& engine) noexcept
+{
+    if (const auto* d = descriptionOf (engine))
+        designRateCoefficients (engine, *d);
 }

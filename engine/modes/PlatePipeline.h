@@ -17,7 +17,9 @@ struct DecayTables
     float toneLow[31];    // toneLowGain
 };
 
-enum class PairStep { swap, none };
+// The last step of the feedback mixing on each adjacent line pair (T_2p, T_2p+1):
+// swap them, leave them, or rotate them by pairRotationAngle (pairRotations).
+enum class PairStep { swap, none, rotate };
 
 struct PeakingSettings
 {
@@ -50,6 +52,9 @@ struct ModeDescription
 
     const DecayTables* decayTables = nullptr;   // none: neutralDecayTables()
     float normaliserConstant = 1.0f;
+    // The normaliser k·√(lineLengthSum/115800) taken as the quotient of two
+    // roots over 3·internalRate, which rounds differently in the last bits.
+    bool normaliserAtInternalRate = false;
 
     float crossoverLowHz = 360.0f, crossoverMidHz = 3600.0f, crossoverHighHz = 8617.0f;
     float toneLowHz = 300.0f, toneHighHz = 3600.0f;
@@ -71,6 +76,7 @@ struct ModeDescription
 
     int tapLineLeft = 1, tapLineRight = 0;   // lines feeding the wet pair
     PairStep pairStep = PairStep::swap;
+    float pairRotationAngle = 0.0f;          // radians, for PairStep::rotate
 
     float noiseDepth = 0.0f;       // full-rate modes
     float saturationTrim = 1.0f;   // 1 means none
@@ -93,6 +99,12 @@ void setPlateSize (PlateEngine&, const ModeDescription&, float sizeFactor);
 void setPlateDecay (PlateEngine&, const ModeDescription&);
 void processPlate (PlateEngine&, const ModeDescription&, bool highRateClass,
                    const float* const* inputs, float* const* outputs, int numSamples);
+
+// The coefficients designed from the current rates (decay crossovers, output
+// tone, dispersion and, in full-rate modes, the noise filter): set up by
+// preparePlateMode and designed again after every host-rate change, so a mode
+// sounds the same whichever came first. No allocation; filter states stay.
+void designRateCoefficients (PlateEngine&, const ModeDescription&) noexcept;
 
 // The paired tap-table rule of the 16-line two-segment modes: line 2j's segment-A
 // tap is CL[j+2], line 2j+1's CL[j+2] + 1; segment B takes the rest of ⌊L_k⌋
