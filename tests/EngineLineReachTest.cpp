@@ -108,6 +108,8 @@ TEST (EngineLineReach, EveryTapOfEverySizeFitsTheCirculatingLength)
         if (! hasModeModel (mode))
             continue;
 
+        const bool singleSegment = mode == cobaltMode || mode == brassMode;
+
         for (int rate : { 44100, 48000, 96000, 192000 })
         {
             auto e = makeEngine (rate, mode);
@@ -119,9 +121,12 @@ TEST (EngineLineReach, EveryTapOfEverySizeFitsTheCirculatingLength)
                 const int block = static_cast<int> (e->networkBlock);
                 for (int k = 0; k < 32; ++k)
                 {
-                    const int reachB = std::max ({ e->lineDelay[k], e->segmentBTap[k], static_cast<int> (std::ceil (e->modulatedTapBase[k] + 128.0f)) });
+                    // Single-segment modes build no tap tables (what is there belongs to an earlier mode).
+                    const int reachB = singleSegment ? std::max (e->lineDelay[k], static_cast<int> (std::ceil (e->lineLength[k] + 128.0f)))
+                                                     : std::max ({ e->lineDelay[k], e->segmentBTap[k], static_cast<int> (std::ceil (e->modulatedTapBase[k] + 128.0f)) });
                     EXPECT_LE (reachB + block, e->segmentB[k].getLength()) << "segment B of line " << k;
-                    EXPECT_LE (e->segmentATap[k] + block, e->segmentA[k].getLength()) << "segment A of line " << k;
+                    if (! singleSegment)
+                        EXPECT_LE (e->segmentATap[k] + block, e->segmentA[k].getLength()) << "segment A of line " << k;
                 }
                 for (int j = 0; j < 10; ++j)
                 {
