@@ -175,12 +175,15 @@ TEST (EngineCobaltBrass, FilterAndDispersionCoefficientsAtFortyEightKilohertz)
 }
 
 // Cobalt's own peak replaces the engine's default one at every host rate,
-// including after a rate change (which designs the default before Cobalt's).
+// also when the rate changes under a running Cobalt (the change designs the
+// default peak first).
 TEST (EngineCobaltBrass, CobaltPeakIsFourDecibelsAtTwoHundredThirtyHertzAtEveryRate)
 {
-    for (int rate : { 44100, 48000, 96000, 192000 })
+    auto e = makeEngine (48000, cobaltMode);
+
+    for (int rate : { 48000, 44100, 96000, 192000 })
     {
-        auto e = makeEngine (rate, cobaltMode);
+        e->setSampleRate (rate);
         SCOPED_TRACE (rate);
         for (const auto& f : e->peakingFilters)
         {
@@ -191,7 +194,7 @@ TEST (EngineCobaltBrass, CobaltPeakIsFourDecibelsAtTwoHundredThirtyHertzAtEveryR
 
         // A Decay change designs it again, to the same values.
         const BlockBiquad before = e->peakingFilters[0];
-        setPlain (*e, decayIndex, 7.0f);
+        setPlain (*e, decayIndex, rate / 10000.0f);
         EXPECT_EQ (e->peakingFilters[0].a1, before.a1);
         EXPECT_EQ (e->peakingFilters[0].b2, before.b2);
     }
