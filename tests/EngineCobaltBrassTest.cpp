@@ -232,7 +232,7 @@ TEST (EngineCobaltBrass, DecayLookupsAtTheEndsOfTheRange)
 // and another network block and lineDelay of the wet line.
 TEST (EngineCobaltBrass, FirstArrivalsFollowTheJunctions)
 {
-    // Host block lag, then the pre-delay tap of 2 at half rate; the resamplers add no delay to the onset.
+    // Host block lag, then the pre-delay tap of 2 at half rate; the resamplers move the onset by a sample or two.
     auto hostSamples = [] (int internalSamples) { return 64 + 2 * (2 + internalSamples); };
     const int tolerance = 2;
 
@@ -242,8 +242,10 @@ TEST (EngineCobaltBrass, FirstArrivalsFollowTheJunctions)
 
     render (*brass, Stereo (48000));
     const Stereo b = render (*brass, impulse (4000));
-    EXPECT_NEAR (static_cast<int> (onsetOf (b.left)), hostSamples (386), tolerance);
-    EXPECT_NEAR (static_cast<int> (onsetOf (b.right)), hostSamples (453), tolerance);
+    const auto brassLeft = static_cast<int> (onsetOf (b.left)), brassRight = static_cast<int> (onsetOf (b.right));
+    EXPECT_NEAR (brassLeft, hostSamples (386), tolerance);
+    EXPECT_NEAR (brassRight, hostSamples (453), tolerance);
+    EXPECT_EQ (brassRight - brassLeft, 2 * (453 - 386));   // both sides share the fixed latency
 
     auto cobalt = makeQuietPreDelayEngine (48000, cobaltMode);
     int earliestEven = 1 << 30, earliestOdd = 1 << 30;
@@ -252,11 +254,15 @@ TEST (EngineCobaltBrass, FirstArrivalsFollowTheJunctions)
         int& earliest = (k & 1) ? earliestOdd : earliestEven;
         earliest = std::min (earliest, cobalt->lineDelay[k] - junctionTap (*cobalt, cobaltMode, k));
     }
+    const int cobaltLeft = earliestEven + 32 + cobalt->lineDelay[1];
+    const int cobaltRight = earliestOdd + 32 + cobalt->lineDelay[0];
 
     render (*cobalt, Stereo (48000));
     const Stereo c = render (*cobalt, impulse (8000));
-    EXPECT_NEAR (static_cast<int> (onsetOf (c.left)), hostSamples (earliestEven + 32 + cobalt->lineDelay[1]), tolerance);
-    EXPECT_NEAR (static_cast<int> (onsetOf (c.right)), hostSamples (earliestOdd + 32 + cobalt->lineDelay[0]), tolerance);
+    EXPECT_NEAR (static_cast<int> (onsetOf (c.left)), hostSamples (cobaltLeft), tolerance);
+    EXPECT_NEAR (static_cast<int> (onsetOf (c.right)), hostSamples (cobaltRight), tolerance);
+    EXPECT_EQ (static_cast<int> (onsetOf (c.left)) - brassLeft, 2 * (cobaltLeft - 386));
+    EXPECT_EQ (static_cast<int> (onsetOf (c.right)) - brassLeft, 2 * (cobaltRight - 386));
 }
 
 // A Type change restarts the tail from silence; after Cobalt, Brass never
