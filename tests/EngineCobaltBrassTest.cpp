@@ -7,12 +7,14 @@
 #include <random>
 #include <string>
 
+#include "DecayTime.h"
 #include "EngineTestSupport.h"
 #include "engine/modes/ModeDescriptions.h"
 
 // Cobalt and Brass: 16 single-segment lines at half rate, the input diffusion
 // entering the lines through summing junctions, Cobalt with a peak on the wet pair.
 using namespace enginetest;
+using decaytime::midBandT30;
 
 namespace
 {
@@ -114,35 +116,40 @@ TEST (EngineCobaltBrass, GeometryAtFullSizeAndFortyEightKilohertz)
     EXPECT_FLOAT_EQ (brass->lineLength[15], 3965.25f);
 }
 
-// Every junction lies inside its line (before the line's read) and no read
-// reaches past a segment-B line of 32768 samples, at any Size up to 192 kHz.
-TEST (EngineCobaltBrass, JunctionsAndReadsStayInsideTheirLines)
+// Every junction lies inside its line (before the line's read). No read
+// reaches past its line at any Size up to 192 kHz; from about 262 kHz the
+// longest reads of line 15 at Size 200 % pass segment B's 32768 samples.
+TEST (EngineCobaltBrass, JunctionsAndReadsStayInsideTheirLinesUpToTwoHundredSixtyKilohertz)
 {
     for (const auto& m : bothModes)
-        for (int rate : { 44100, 50000, 50001, 96000, 192000 })
+        for (int rate : { 22050, 44100, 50000, 50001, 96000, 176400, 192000, 260000 })
         {
             auto e = makeEngine (rate, m.mode);
-            setPlain (*e, modDepthIndex, 100.0f);
-            for (float size : { 0.0f, 100.0f, 200.0f })
+            for (float size = 0.0f; size <= 200.0f; size += 12.5f)
             {
                 setPlain (*e, sizeIndex, size);
                 SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + " Hz, Size " + std::to_string (size));
+                const LineReach reach = furthestReads (*e, descriptionOf (m.mode));
                 for (int k = 0; k < 16; ++k)
                 {
                     EXPECT_LT (junctionTap (*e, m.mode, k), e->lineDelay[k]) << k;
-                    EXPECT_LT (e->lineLength[k] + std::max (e->modDepthTerms[0], e->modDepthTerms[1]) + e->networkBlock, 32768.0f) << k;
+                    EXPECT_LT (reach.segmentB[k], segmentBSize (k)) << k;
                 }
                 for (int j = 0; j < 10; ++j)
                     EXPECT_GE (std::min (e->diffuserDelayL[j], e->diffuserDelayR[j]), 1);
             }
         }
 
-    // The longest read: line 15 at Size 200 % and internalRate 48000, plus at most 32 of modulation.
+    // The longest read at 192 kHz: line 15 at Size 200 % and internalRate 48000, plus at most 32 of modulation.
     auto e = makeEngine (192000, cobaltMode);
     setPlain (*e, sizeIndex, 200.0f);
-    setPlain (*e, modDepthIndex, 100.0f);
     EXPECT_FLOAT_EQ (e->lineLength[15], 23951.5f);
-    EXPECT_NEAR (e->modDepthTerms[0], 32.0f, 1.0e-3f);
+    EXPECT_EQ (furthestReads (*e, cobaltDescription()).segmentB[15], 23951 + 32 + 1);
+
+    e->setSampleRate (264000);
+    const LineReach reach = furthestReads (*e, cobaltDescription());
+    EXPECT_GE (reach.segmentB[15], segmentBSize (15));
+    EXPECT_LT (reach.segmentB[14], segmentBSize (14));
 }
 
 TEST (EngineCobaltBrass, FilterAndDispersionCoefficientsAtFortyEightKilohertz)

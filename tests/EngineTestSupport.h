@@ -1,14 +1,16 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "core/ParameterInfo.h"
 #include "engine/PlateEngine.h"
 #include "engine/modes/ModeDispatch.h"
+#include "engine/modes/PlatePipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 // Helpers shared by the engine tests: an engine set up like the processor sets
 // it up (defaults applied), and rendering through the mode's process function.
@@ -72,6 +74,13 @@ namespace enginetest
         return s;
     }
 
+    // The left impulse response after one second of silence, once the gain glide has settled.
+    inline std::vector<float> settledImpulseResponse (PlateEngine& e, size_t length, size_t at = 0)
+    {
+        render (e, Stereo (static_cast<size_t> (e.hostRate)));
+        return render (e, impulse (length, at)).left;
+    }
+
     inline Stereo noise (size_t length, unsigned seed = 1)
     {
         Stereo s (length);
@@ -83,46 +92,6 @@ namespace enginetest
             s.right[i] = next();
         }
         return s;
-    }
-
-    inline std::vector<float> settledImpulseResponse (PlateEngine& e, size_t length, size_t at = 0)
-    {
-        render (e, Stereo (static_cast<size_t> (e.hostRate)));   // let the gain glide settle
-        return render (e, impulse (length, at)).left;
-    }
-
-    // Energy-decay (Schroeder backward integration) T30 of the octave band around
-    // 1 kHz: the −5 dB to −35 dB span of the decay curve, extrapolated to 60 dB.
-    inline double midBandT30 (const std::vector<float>& response, double rate)
-    {
-        const double w0 = 2.0 * M_PI * 1000.0 / rate;
-        const double alpha = std::sin (w0) * std::sinh (std::log (2.0) / 2.0 * 1.0 * w0 / std::sin (w0));
-        const double a0 = 1.0 + alpha;
-        const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2.0 * std::cos (w0) / a0, a2 = (1.0 - alpha) / a0;
-
-        std::vector<double> energy (response.size());
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (size_t i = 0; i < response.size(); ++i)
-        {
-            const double x = response[i];
-            const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1; x1 = x; y2 = y1; y1 = y;
-            energy[i] = y * y;
-        }
-
-        for (size_t i = energy.size() - 1; i-- > 0;)
-            energy[i] += energy[i + 1];
-
-        auto timeAt = [&] (double dB)
-        {
-            const double threshold = energy[0] * std::pow (10.0, dB / 10.0);
-            for (size_t i = 0; i < energy.size(); ++i)
-                if (energy[i] <= threshold)
-                    return static_cast<double> (i) / rate;
-            return static_cast<double> (energy.size()) / rate;
-        };
-
-        return 2.0 * (timeAt (-35.0) - timeAt (-5.0));
     }
 
     // Subnormal values anywhere in the network's delay lines and filter states.
@@ -154,5 +123,54 @@ namespace enginetest
         for (const auto& s : e.toneStates) count (s.y);
         for (const auto& s : e.widthStates) count (s.y);
         return subnormals;
+    }
+
+    // The line sizes an engine works with after a reset (each a power of two).
+    constexpr int segmentBSize (int line) { return line < 16 ? 32768 : 65536; }
+    constexpr int segmentASize = 16384;
+    constexpr int diffuserSize = 32768;
+    constexpr int preDelaySize = 65536;
+
+    // The furthest delay each line's reads ask for in the engine's current
+    // geometry, for the wiring of description d: segment-A taps, segment-B
+    // fixed taps, modulated reads (base plus the full modulation depth plus
+    // the one sample the interpolation reads beyond), summing junctions, the
+    // allpass delay parameters and the pre-delay at its longest. A read wraps
+    // (the masked read takes the delay modulo the line's size) where its
+    // reach is at or above its line's size.
+    struct LineReach
+    {
+        int segmentA[32] {}, segmentB[32] {};
+        int diffuserL[10] {}, diffuserR[10] {};
+        int preDelay = 0;
+    };
+
+    inline LineReach furthestReads (const PlateEngine& e, const ModeDescription& d)
+    {
+        LineReach r;
+        const float depth = 0.01f * e.parameters[modDepthIndex].maximum * 128.0f * e.internalRate / e.hostRate;
+        const int half = d.numLines / 2;
+
+        for (int k = 0; k < d.numLines; ++k)
+        {
+            const int stage = d.injectionStage[k];
+            const float modulatedBase = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
+            const int fixed = d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k];
+
+            r.segmentB[k] = k < half ? fixed : static_cast<int> (std::floor (modulatedBase + depth)) + 1;
+            if (d.twoSegments)
+                r.segmentA[k] = stage > 0 ? e.segmentATap[k] : 0;
+            else if (stage > 0)
+                r.segmentB[k] = std::max (r.segmentB[k], (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage]);
+        }
+
+        for (int j = 0; j < 10; ++j)
+        {
+            r.diffuserL[j] = e.diffuserDelayL[j];
+            r.diffuserR[j] = e.diffuserDelayR[j];
+        }
+
+        r.preDelay = static_cast<int> (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
+        return r;
     }
 }
