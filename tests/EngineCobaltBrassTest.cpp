@@ -30,7 +30,7 @@ namespace
     // for even lines and right for odd ones; 0 for a line without injection.
     int junctionTap (const PlateEngine& e, int mode, int k)
     {
-        const int stage = descriptionOf (mode).injectionStage[k];
+        const int stage = injectedStage (descriptionOf (mode), k);
         if (stage == 0)
             return 0;
         return (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
