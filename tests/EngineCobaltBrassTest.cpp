@@ -422,30 +422,36 @@ TEST (EngineCobaltBrass, RandomAutomationKeepsTheOutputFinite)
 
 // The 1 kHz band decays close to Decay, the same at every host rate. The
 // splits move it a little: the 3600 Hz split lets the shorter upper decay
-// into the band (Brass at 8 s falls about 13 % short), Cobalt's 770 Hz split
-// lets the longer low decay in and makes up for it.
+// into the band, which Brass feels most at long decays (about 13 % short at
+// 8 s); Cobalt's 770 Hz split lets the longer low decay in and makes up for it.
 TEST (EngineCobaltBrass, MidBandDecayTimeFollowsDecayAtEveryRate)
 {
+    struct Case { int mode; const char* name; float decay; double lowest, highest; };   // as fractions of Decay
+    const Case cases[] {
+        { cobaltMode, "Cobalt", 1.0f, 0.9, 1.1 }, { cobaltMode, "Cobalt", 3.0f, 0.9, 1.1 }, { cobaltMode, "Cobalt", 8.0f, 0.9, 1.1 },
+        { brassMode, "Brass", 1.0f, 0.9, 1.1 }, { brassMode, "Brass", 3.0f, 0.9, 1.1 }, { brassMode, "Brass", 8.0f, 0.8, 0.92 },
+    };
     const int rates[] { 44100, 48000, 96000, 192000 };
 
-    for (const auto& m : bothModes)
-        for (float decay : { 1.0f, 3.0f, 8.0f })
+    for (const auto& c : cases)
+    {
+        double measured[4] {};
+        for (int r = 0; r < 4; ++r)
         {
-            double measured[4] {};
-            for (int r = 0; r < 4; ++r)
-            {
-                auto e = makeEngine (rates[r], m.mode);
-                setPlain (*e, decayIndex, decay);
-                const auto length = static_cast<size_t> ((1.3 * decay + 0.5) * rates[r]);
-                measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
-            }
-
-            std::printf ("%s decay %.1f s: T30 %.3f / %.3f / %.3f / %.3f s at 44.1 / 48 / 96 / 192 kHz\n",
-                         m.name, decay, measured[0], measured[1], measured[2], measured[3]);
-            for (int r = 0; r < 4; ++r)
-            {
-                EXPECT_NEAR (measured[r], decay, 0.15 * decay) << m.name << " at " << rates[r];
-                EXPECT_NEAR (measured[r], measured[1], 0.05 * measured[1]) << m.name << " at " << rates[r];
-            }
+            auto e = makeEngine (rates[r], c.mode);
+            setPlain (*e, decayIndex, c.decay);
+            const auto length = static_cast<size_t> ((1.3 * c.decay + 0.5) * rates[r]);
+            measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
         }
+
+        std::printf ("%s decay %.1f s: T30 %.3f / %.3f / %.3f / %.3f s at 44.1 / 48 / 96 / 192 kHz\n",
+                     c.name, c.decay, measured[0], measured[1], measured[2], measured[3]);
+        for (int r = 0; r < 4; ++r)
+        {
+            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (rates[r]) + " Hz, Decay " + std::to_string (c.decay));
+            EXPECT_GE (measured[r], c.lowest * c.decay);
+            EXPECT_LE (measured[r], c.highest * c.decay);
+            EXPECT_NEAR (measured[r], measured[1], 0.05 * measured[1]);
+        }
+    }
 }
