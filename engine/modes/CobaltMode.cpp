@@ -48,7 +48,7 @@ namespace
         d.baseLength = 15989.0f;
         d.subtractedBlock = 32.0f;   // the network block each loop spends in lineBuffers
         d.diffuserLineStep = 2;
-        d.buildTapTables = nullptr;  // lines are read at lineDelay / lineLength, injected at the chain sums
+        d.buildTapTables = nullptr;  // one segment: no tap tables; reads at lineDelay / lineLength, junctions at the chain sums
 
         d.decayTables = &cobaltTables;
         d.normaliserConstant = 1.25f;
