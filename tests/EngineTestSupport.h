@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,7 @@ namespace enginetest
         return s;
     }
 
-    // Subnormal values anywhere in the network's delay lines and filter states.
+    // Subnormal values anywhere in the network's lines and filter states.
     inline int countSubnormals (const PlateEngine& e)
     {
         int subnormals = 0;

@@ -8,3 +8,5 @@ const ModeDescription& chromeDescription();
 const ModeDescription& steelDescription();
 const ModeDescription& cobaltDescription();
 const ModeDescription& brassDescription();
+const ModeDescription& copperDescription();
+const ModeDescription& aluminumDescription();

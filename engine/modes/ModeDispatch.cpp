@@ -16,8 +16,8 @@ namespace
         steelDescription,    // Steel
         cobaltDescription,   // Cobalt
         brassDescription,    // Brass
-        nullptr,             // Copper
-        nullptr,             // Aluminum
+        copperDescription,   // Copper
+        aluminumDescription, // Aluminum
         nullptr,             // Unobtanium
         nullptr,             // Osmium
         nullptr,             // Adamantium
