@@ -306,38 +306,43 @@ TEST (EngineCobaltBrass, SwitchingFromCobaltToBrassRestartsAndDropsThePeak)
 }
 
 // Calls of 1, 17 and 46 samples give what whole host blocks give, and the
-// four-lane kernels give what the eight-lane ones give, in both rate classes.
-TEST (EngineCobaltBrass, SplitCallsAndBothKernelWidthsRenderTheSameSamples)
+// eight-lane and four-lane kernels give what the plain stages give, in both
+// rate classes.
+TEST (EngineCobaltBrass, SplitCallsAndEveryKernelRenderTheSameSamples)
 {
+    struct Kernels { const char* name; bool vector, wide; };
+    const Kernels kernels[] { { "plain stages", false, false }, { "eight lanes", true, true }, { "four lanes", true, false } };
+
     for (const auto& m : bothModes)
         for (int rate : { 48000, 96000 })
         {
-            SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate));
             const Stereo in = noise (12000);
-            Stereo reference;
+            Stereo plain;
 
-            for (bool wide : { true, false })
+            for (const auto& k : kernels)
             {
+                SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + ", " + k.name);
                 auto whole = makeEngine (rate, m.mode);
                 auto split = makeEngine (rate, m.mode);
                 for (auto* e : { whole.get(), split.get() })
                 {
-                    e->wideVectors = wide;
+                    e->vectorKernels = k.vector;
+                    e->wideVectors = k.wide;
                     setPlain (*e, modDepthIndex, 80.0f);
                     setPlain (*e, mixIndex, 70.0f);
                 }
 
                 const Stereo a = render (*whole, in, { rate > 50000 ? 128 : 64 });
                 const Stereo b = render (*split, in, { 1, 17, 46 });
-                EXPECT_EQ (a.left, b.left) << "wide " << wide;
-                EXPECT_EQ (a.right, b.right) << "wide " << wide;
+                EXPECT_EQ (a.left, b.left);
+                EXPECT_EQ (a.right, b.right);
 
-                if (wide)
-                    reference = a;
+                if (! k.vector)
+                    plain = a;
                 else
                 {
-                    EXPECT_EQ (a.left, reference.left);
-                    EXPECT_EQ (a.right, reference.right);
+                    EXPECT_EQ (a.left, plain.left);
+                    EXPECT_EQ (a.right, plain.right);
                 }
             }
         }
