@@ -57,7 +57,7 @@ namespace
         return x.size();
     }
 
-    std::unique_ptr<PlateEngine> makeQuietPreDelayEngine (int rate, int mode)
+    std::unique_ptr<PlateEngine> makeEngineWithoutPreDelay (int rate, int mode)
     {
         auto e = makeEngine (rate, mode);
         setPlain (*e, preDelayIndex, 0.0f);   // pre-delay tap of 2 internal samples
@@ -243,7 +243,7 @@ TEST (EngineCobaltBrass, FirstArrivalsFollowTheJunctions)
     auto hostSamples = [] (int internalSamples) { return 64 + 2 * (2 + internalSamples); };
     const int tolerance = 2;
 
-    auto brass = makeQuietPreDelayEngine (48000, brassMode);
+    auto brass = makeEngineWithoutPreDelay (48000, brassMode);
     ASSERT_EQ (brass->lineDelay[0] - junctionTap (*brass, brassMode, 0), 386);
     ASSERT_EQ (brass->lineDelay[1] - junctionTap (*brass, brassMode, 1), 453);
 
@@ -254,7 +254,7 @@ TEST (EngineCobaltBrass, FirstArrivalsFollowTheJunctions)
     EXPECT_NEAR (brassRight, hostSamples (453), tolerance);
     EXPECT_EQ (brassRight - brassLeft, 2 * (453 - 386));   // both sides share the fixed latency
 
-    auto cobalt = makeQuietPreDelayEngine (48000, cobaltMode);
+    auto cobalt = makeEngineWithoutPreDelay (48000, cobaltMode);
     int earliestEven = 1 << 30, earliestOdd = 1 << 30;
     for (int k = 2; k < 16; ++k)
     {
