@@ -60,6 +60,8 @@ TEST (EngineRateFollow, ARateChangeSoundsLikeASetUpAtTheNewRate)
         { "Cobalt", cobaltMode, nullptr },
         { "Brass", brassMode, nullptr },
         { "full-rate network", chromeMode, &fullRateNetwork() },
+        { "Unobtanium", unobtaniumMode, nullptr },
+        { "Lithium", lithiumMode, nullptr },
     };
     struct Move { int from, to; };
 

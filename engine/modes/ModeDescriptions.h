@@ -10,3 +10,5 @@ const ModeDescription& cobaltDescription();
 const ModeDescription& brassDescription();
 const ModeDescription& copperDescription();
 const ModeDescription& aluminumDescription();
+const ModeDescription& unobtaniumDescription();
+const ModeDescription& lithiumDescription();

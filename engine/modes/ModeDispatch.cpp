@@ -18,12 +18,12 @@ namespace
         brassDescription,    // Brass
         copperDescription,   // Copper
         aluminumDescription, // Aluminum
-        nullptr,             // Unobtanium
+        unobtaniumDescription, // Unobtanium
         nullptr,             // Osmium
         nullptr,             // Adamantium
         nullptr,             // Titanium
         nullptr,             // Radium
-        nullptr,             // Lithium
+        lithiumDescription,  // Lithium
     };
 
     const ModeDescription* descriptionOf (int mode) noexcept
