@@ -839,8 +839,10 @@ namespace
         float* wetR = e.lineBuffers[PlateEngine::wetPairRight];
         scaleBlock<N> (e.tapBuffers[0], wetL, e.outputNormaliser);
         scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
-        disperseBlock<N> (e.dispersionFilters, std::clamp (d.dispersionStagesLeft, 0, 256), wetL,
-                          e.dispersionFilters + 256, std::clamp (d.dispersionStagesRight, 0, 256), wetR, e.wideVectors);
+        const int omittedL = highRateClass ? d.highRateDispersionOmitted[0] : 0;
+        const int omittedR = highRateClass ? d.highRateDispersionOmitted[1] : 0;
+        disperseBlock<N> (e.dispersionFilters, std::clamp (d.dispersionStagesLeft - omittedL, 0, 256), wetL,
+                          e.dispersionFilters + 256, std::clamp (d.dispersionStagesRight - omittedR, 0, 256), wetR, e.wideVectors);
 
         // Tone, run inside the first interpolator where there is one, then
         // interpolation back to the host rate.

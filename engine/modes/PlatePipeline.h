@@ -48,6 +48,7 @@ struct ModeDescription
     float crossoverLowHz, crossoverMidHz, crossoverHighHz;
     float toneLowHz, toneHighHz;
     int dispersionStagesLeft, dispersionStagesRight;
+    int highRateDispersionOmitted[2];   // stages the left and right chains leave out above 50 kHz (0: none)
     float dispersionCornerHz;
     float dispersionRateFactor;    // the corner is designed at this multiple of internalRate
     float preEmphasisCorner;
