@@ -14,12 +14,17 @@ namespace
     constexpr int hostRateFloats = 128;
     constexpr int internalRateFloats = 64;
 
-    // Network line sizes once the engine has been reset. Large enough for the
-    // furthest tap of Size 200 % at 192 kHz, so no tap ever wraps around its
-    // line; each line circulates through only what its mode and rate reach.
-    constexpr int segmentBShortLines = 64000;
-    constexpr int segmentBLongLines = 64000;
-    constexpr int segmentALines = 32000;
+    // Network line sizes at construction and once the engine has been reset.
+    // Some modes' longer taps pass the end of their line at some sizes and
+    // rates; the masked read then takes the sample at the delay modulo the
+    // line's length, and that wrap is part of those modes' sound.
+    constexpr int preDelayLineSize = 65000;
+    constexpr int diffuserLineSize = 32000;
+    constexpr int segmentBBuiltSize = 64000;
+    constexpr int segmentABuiltSize = 32000;
+    constexpr int segmentBShortLines = 32000;   // lines 0 to 15
+    constexpr int segmentBLongLines = 64000;    // lines 16 to 31
+    constexpr int segmentALines = 16000;
 
     const float modDepthRatios[4] { 1.0f, 0.85179967f, 0.72556263f, 0.618034f };
     const float lfoRateRatios[4] { 1.0f, 1.173985f, 1.3782408f, 1.618034f };
@@ -40,14 +45,14 @@ PlateEngine::PlateEngine()
     internalRate = 24000.0f;
     networkBlock = 32.0f;
 
-    for (auto& line : preDelayLines)  line.resize (65000);
-    for (auto& line : segmentB)       line.resize (64000);
-    for (auto& line : segmentA)       line.resize (segmentALines);
+    for (auto& line : preDelayLines)  line.resize (preDelayLineSize);
+    for (auto& line : segmentB)       line.resize (segmentBBuiltSize);
+    for (auto& line : segmentA)       line.resize (segmentABuiltSize);
 
     for (int j = 0; j < 10; ++j)
     {
-        diffuserLines[j].resize (32000);
-        diffuserLines[10 + j].resize (32000);
+        diffuserLines[j].resize (diffuserLineSize);
+        diffuserLines[10 + j].resize (diffuserLineSize);
     }
 
     for (int i = 0; i < numParameters; ++i)

@@ -18,8 +18,8 @@ TEST (EngineFrame, FreshEngineRunsChromeAtFortyEightKilohertz)
 
     for (int k = 0; k < 32; ++k)
     {
-        EXPECT_EQ (e.segmentB[k].getAllocatedLength(), 65536) << k;
-        EXPECT_EQ (e.segmentA[k].getAllocatedLength(), 32768) << k;
+        EXPECT_EQ (e.segmentB[k].getAllocatedLength(), k < 16 ? 32768 : 65536) << k;
+        EXPECT_EQ (e.segmentA[k].getAllocatedLength(), 16384) << k;
     }
     EXPECT_EQ (e.preDelayLines[0].getAllocatedLength(), 65536);
     EXPECT_EQ (e.diffuserLines[19].getAllocatedLength(), 32768);

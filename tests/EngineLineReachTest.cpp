@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "EngineTestSupport.h"
+#include "engine/modes/ModeDescriptions.h"
+
+#include <string>
 
 // Delay lines circulate through only as much memory as the current mode can
 // reach. That must never change what the engine outputs: an engine that keeps
@@ -99,38 +102,148 @@ TEST (EngineLineReach, FittedLinesRenderBitForBitLikeWholeAllocations)
     EXPECT_GT (peak, 0.01f);
 }
 
-// Every tap any Size can ask for lies inside the circulating length, a block
-// clear of its end, for every mode with a model and every rate class.
-TEST (EngineLineReach, EveryTapOfEverySizeFitsTheCirculatingLength)
+namespace
 {
-    for (int mode = 0; mode < numPlateModes; ++mode)
+    struct Wrap
     {
-        if (! hasModeModel (mode))
-            continue;
+        const char* group;
+        int line;
+        bool operator== (const Wrap& o) const { return std::string (group) == o.group && line == o.line; }
+    };
 
-        for (int rate : { 44100, 48000, 96000, 192000 })
+    // Every read of the current geometry that passes its line's size.
+    std::vector<Wrap> wrapsOf (const PlateEngine& e, const ModeDescription& d)
+    {
+        const LineReach r = furthestReads (e, d);
+        std::vector<Wrap> wraps;
+        for (int k = 0; k < d.numLines; ++k)
         {
-            auto e = makeEngine (rate, mode);
-            for (float size = 0.0f; size <= 200.0f; size += 12.5f)
-            {
-                setPlain (*e, sizeIndex, size);
-                SCOPED_TRACE (std::string (plateModeName (mode)) + " at " + std::to_string (rate) + " Hz, Size " + std::to_string (size));
+            if (r.segmentA[k] >= segmentASize) wraps.push_back ({ "segment A", k });
+            if (r.segmentB[k] >= segmentBSize (k)) wraps.push_back ({ "segment B", k });
+        }
+        for (int j = 0; j < 10; ++j)
+        {
+            if (r.diffuserL[j] >= diffuserSize) wraps.push_back ({ "left allpass", j });
+            if (r.diffuserR[j] >= diffuserSize) wraps.push_back ({ "right allpass", j });
+        }
+        if (r.preDelay >= preDelaySize) wraps.push_back ({ "pre-delay", 0 });
+        return wraps;
+    }
 
-                const int block = static_cast<int> (e->networkBlock);
-                for (int k = 0; k < 32; ++k)
+    // Steel's segment-A taps straight from the length formula:
+    // L_k = (s + 1)·0.5·rate/48000·r^(k − 15)·23981, the allpass delays
+    // ⌊0.117·L_2j⌋ for j = 0..7 and two more by the ratio of the last two
+    // lengths; line 2j taps CL[j + 2], line 2j + 1 one sample further.
+    double steelSegmentATap (int line, double s, double internalRate)
+    {
+        const double r = std::pow (175.0438, 1.0 / 31.0);
+        auto length = [&] (int k) { return (s + 1.0) * 0.5 * internalRate / 48000.0 * std::pow (r, k - 15) * 23981.0; };
+        double lengthL[10], sum = 0.0;
+        for (int j = 0; j < 8; ++j)
+            lengthL[j] = 0.117 * length (2 * j);
+        const double q = lengthL[7] / lengthL[6];
+        lengthL[8] = q * lengthL[7];
+        lengthL[9] = q * lengthL[8];
+        for (int j = 0; j <= line / 2 + 2; ++j)
+            sum += std::max (1.0, std::floor (lengthL[j]));
+        return sum + (line & 1);
+    }
+
+    const int everyRate[] { 22050, 44100, 48000, 88200, 96000, 176400, 192000 };
+}
+
+// The lines keep their specified sizes; where a mode's taps pass them the
+// masked read wraps, which only works on a line circulating through its whole
+// size. Chrome never wraps. Steel wraps only in segment A, only at the two
+// highest rates, and exactly on the lines whose tap the length formula puts
+// past 16384 samples: lines 14 and 15 from Size ≈ 127 % at 176.4 kHz and
+// ≈ 108 % at 192 kHz, lines 12 and 13 from ≈ 195 % at 192 kHz.
+TEST (EngineLineWraps, ChromeNeverWrapsAndSteelWrapsWhereItsFormulaPassesSegmentA)
+{
+    for (int mode : { chromeMode, steelMode })
+    for (int rate : everyRate)
+    {
+        auto e = makeEngine (rate, mode);
+        const ModeDescription& d = mode == chromeMode ? chromeDescription() : steelDescription();
+        float firstWrap[16] {};
+        std::fill (std::begin (firstWrap), std::end (firstWrap), -1.0f);
+
+        for (float size = 0.0f; size <= 200.0f; size += 0.5f)
+        {
+            setPlain (*e, sizeIndex, size);
+            SCOPED_TRACE (std::string (plateModeName (mode)) + " at " + std::to_string (rate) + " Hz, Size " + std::to_string (size));
+
+            for (int k = 0; k < 32; ++k)
+            {
+                ASSERT_EQ (e->segmentB[k].getAllocatedLength(), segmentBSize (k));
+                ASSERT_EQ (e->segmentA[k].getAllocatedLength(), segmentASize);
+            }
+
+            const auto wraps = wrapsOf (*e, d);
+            if (mode == chromeMode)
+            {
+                EXPECT_TRUE (wraps.empty()) << wraps.front().group << " " << wraps.front().line;
+                continue;
+            }
+
+            for (const auto& w : wraps)
+            {
+                ASSERT_EQ (std::string (w.group), "segment A") << w.line;
+                EXPECT_EQ (e->segmentA[w.line].getLength(), segmentASize) << "a wrapping line circulates through its whole size";
+                if (firstWrap[w.line] < 0.0f)
+                    firstWrap[w.line] = size;
+            }
+
+            for (int k = 0; k < 16; ++k)
+            {
+                const double tap = steelSegmentATap (k, size * 0.01, rate > 50000 ? rate * 0.25 : rate * 0.5);
+                if (std::abs (tap - segmentASize) > 2.0)
                 {
-                    const int reachB = std::max ({ e->lineDelay[k], e->segmentBTap[k], static_cast<int> (std::ceil (e->modulatedTapBase[k] + 128.0f)) });
-                    EXPECT_LE (reachB + block, e->segmentB[k].getLength()) << "segment B of line " << k;
-                    EXPECT_LE (e->segmentATap[k] + block, e->segmentA[k].getLength()) << "segment A of line " << k;
+                    EXPECT_EQ (tap >= segmentASize, std::find (wraps.begin(), wraps.end(), Wrap { "segment A", k }) != wraps.end())
+                        << "line " << k << ", tap from the formula " << tap;
                 }
-                for (int j = 0; j < 10; ++j)
-                {
-                    EXPECT_LE (e->diffuserDelayL[j] + block, e->diffuserLines[j].getLength());
-                    EXPECT_LE (e->diffuserDelayR[j] + block, e->diffuserLines[10 + j].getLength());
-                }
-                EXPECT_LE (static_cast<int> (e->parameters[preDelayIndex].maximum * e->internalRate / 1000.0f) + 2 + block,
-                           e->preDelayLines[0].getLength());
             }
         }
+
+        if (mode != steelMode)
+            continue;
+
+        struct Threshold { int rate, line; float size; };
+        for (auto t : { Threshold { 176400, 14, 127.0f }, Threshold { 176400, 15, 127.0f }, Threshold { 176400, 13, -1.0f },
+                        Threshold { 192000, 14, 108.0f }, Threshold { 192000, 15, 108.0f }, Threshold { 192000, 12, 195.0f },
+                        Threshold { 192000, 13, 195.0f }, Threshold { 192000, 11, -1.0f }, Threshold { 96000, 15, -1.0f } })
+        {
+            if (t.rate == rate)
+            {
+                EXPECT_NEAR (firstWrap[t.line], t.size, 1.0f) << "line " << t.line << " at " << rate << " Hz";
+            }
+        }
+
     }
+}
+
+// Where Steel wraps its longest taps, the loops only get shorter: the tail
+// still dies away and stays finite.
+TEST (EngineLineWraps, SteelTailDecaysWhileItsTapsWrap)
+{
+    auto e = makeEngine (192000, steelMode);
+    setPlain (*e, sizeIndex, 200.0f);
+    setPlain (*e, decayIndex, 10.0f);
+    setPlain (*e, modDepthIndex, 100.0f);
+    ASSERT_GE (e->segmentATap[15], segmentASize);
+
+    const Stereo out = render (*e, impulse (192000 * 20));
+    auto energy = [&out] (size_t from, size_t to)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+        {
+            EXPECT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << i;
+            sum += double (out.left[i]) * out.left[i] + double (out.right[i]) * out.right[i];
+        }
+        return sum;
+    };
+    const double early = energy (0, 192000 * 2), late = energy (192000 * 18, 192000 * 20);
+    EXPECT_GT (early, 0.0);
+    EXPECT_LT (late, early * 1e-3);
 }

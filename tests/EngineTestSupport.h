@@ -6,6 +6,10 @@
 #include "core/ParameterInfo.h"
 #include "engine/PlateEngine.h"
 #include "engine/modes/ModeDispatch.h"
+#include "engine/modes/PlatePipeline.h"
+
+#include <algorithm>
+#include <cmath>
 
 // Helpers shared by the engine tests: an engine set up like the processor sets
 // it up (defaults applied), and rendering through the mode's process function.
@@ -80,5 +84,54 @@ namespace enginetest
             s.right[i] = next();
         }
         return s;
+    }
+
+    // The line sizes an engine works with after a reset (each a power of two).
+    constexpr int segmentBSize (int line) { return line < 16 ? 32768 : 65536; }
+    constexpr int segmentASize = 16384;
+    constexpr int diffuserSize = 32768;
+    constexpr int preDelaySize = 65536;
+
+    // The furthest delay each line's reads ask for in the engine's current
+    // geometry, for the wiring of description d: segment-A taps, segment-B
+    // fixed taps, modulated reads (base plus the full modulation depth plus
+    // the one sample the interpolation reads beyond), summing junctions, the
+    // allpass delay parameters and the pre-delay at its longest. A read wraps
+    // (the masked read takes the delay modulo the line's size) where its
+    // reach is at or above its line's size.
+    struct LineReach
+    {
+        int segmentA[32] {}, segmentB[32] {};
+        int diffuserL[10] {}, diffuserR[10] {};
+        int preDelay = 0;
+    };
+
+    inline LineReach furthestReads (const PlateEngine& e, const ModeDescription& d)
+    {
+        LineReach r;
+        const float depth = 0.01f * e.parameters[modDepthIndex].maximum * 128.0f * e.internalRate / e.hostRate;
+        const int half = d.numLines / 2;
+
+        for (int k = 0; k < d.numLines; ++k)
+        {
+            const int stage = d.injectionStage[k];
+            const float modulatedBase = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
+            const int fixed = d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k];
+
+            r.segmentB[k] = k < half ? fixed : static_cast<int> (std::floor (modulatedBase + depth)) + 1;
+            if (d.twoSegments)
+                r.segmentA[k] = stage > 0 ? e.segmentATap[k] : 0;
+            else if (stage > 0)
+                r.segmentB[k] = std::max (r.segmentB[k], (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage]);
+        }
+
+        for (int j = 0; j < 10; ++j)
+        {
+            r.diffuserL[j] = e.diffuserDelayL[j];
+            r.diffuserR[j] = e.diffuserDelayR[j];
+        }
+
+        r.preDelay = static_cast<int> (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
+        return r;
     }
 }
