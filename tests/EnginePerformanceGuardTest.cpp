@@ -203,31 +203,6 @@ TEST (EnginePerformanceGuard, SilentTailStaysOutOfTheSubnormalRange)
         render (*e, impulse (static_cast<size_t> (c.rate)));
         render (*e, Stereo (static_cast<size_t> (c.rate) * 20));   // far below any float signal level
 
-        int subnormals = 0;
-        auto count = [&subnormals] (float v) { subnormals += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0; };
-        auto countLine = [&count] (const ModDelayLine& line)
-        {
-            for (int i = 0; i < line.getLength(); ++i)
-                count (line.getBuffer()[i]);
-            count (line.getLastOutput());
-        };
-
-        for (const auto& line : e->preDelayLines) countLine (line);
-        for (const auto& line : e->diffuserLines) countLine (line);
-        for (const auto& line : e->segmentA) countLine (line);
-        for (const auto& line : e->segmentB) countLine (line);
-        for (const auto& stage : e->crossoverStates)
-            for (const auto& state : stage)
-                count (state.y);
-        for (const auto& f : e->dispersionFilters) count (f.z);
-        for (const auto& r : e->resamplers)
-            for (int k = 0; k < r.numSections; ++k)
-                count (r.branchA[k].s), count (r.branchB[k].s);
-        for (const auto* filters : { e->preEmphasis, e->deEmphasis, e->lowShelf, e->highShelf })
-            count (filters[0].z), count (filters[1].z);
-        for (const auto& s : e->toneStates) count (s.y);
-        for (const auto& s : e->widthStates) count (s.y);
-
-        EXPECT_EQ (subnormals, 0) << c.name;
+        EXPECT_EQ (countSubnormals (*e), 0) << c.name;
     }
 }

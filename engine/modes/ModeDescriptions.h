@@ -6,3 +6,5 @@
 // (defined in the mode's own file).
 const ModeDescription& chromeDescription();
 const ModeDescription& steelDescription();
+const ModeDescription& adamantiumDescription();
+const ModeDescription& radiumDescription();

@@ -20,9 +20,9 @@ namespace
         nullptr,             // Aluminum
         nullptr,             // Unobtanium
         nullptr,             // Osmium
-        nullptr,             // Adamantium
+        adamantiumDescription,   // Adamantium
         nullptr,             // Titanium
-        nullptr,             // Radium
+        radiumDescription,   // Radium
         nullptr,             // Lithium
     };
 
