@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <random>
 
+#include "DecayTime.h"
 #include "EngineTestSupport.h"
 #include "engine/modes/ModeDescriptions.h"
 
 using namespace enginetest;
+using decaytime::midBandT30;
 
 namespace
 {

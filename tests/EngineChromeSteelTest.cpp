@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "DecayTime.h"
 #include "EngineTestSupport.h"
 
 using namespace enginetest;
+using decaytime::midBandT30;
 
 namespace
 {

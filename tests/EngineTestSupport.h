@@ -75,6 +75,13 @@ namespace enginetest
         return s;
     }
 
+    // The left impulse response after one second of silence, once the gain glide has settled.
+    inline std::vector<float> settledImpulseResponse (PlateEngine& e, size_t length, size_t at = 0)
+    {
+        render (e, Stereo (static_cast<size_t> (e.hostRate)));
+        return render (e, impulse (length, at)).left;
+    }
+
     inline Stereo noise (size_t length, unsigned seed = 1)
     {
         Stereo s (length);
@@ -135,47 +142,6 @@ namespace enginetest
 
         r.preDelay = static_cast<int> (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
         return r;
-    }
-
-    // Energy-decay (Schroeder backward integration) T30 of the octave band around
-    // 1 kHz: the −5 dB to −35 dB span of the decay curve, extrapolated to 60 dB.
-    inline double midBandT30 (const std::vector<float>& response, double rate)
-    {
-        const double w0 = 2.0 * M_PI * 1000.0 / rate;
-        const double alpha = std::sin (w0) * std::sinh (std::log (2.0) / 2.0 * 1.0 * w0 / std::sin (w0));
-        const double a0 = 1.0 + alpha;
-        const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2.0 * std::cos (w0) / a0, a2 = (1.0 - alpha) / a0;
-
-        std::vector<double> energy (response.size());
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (size_t i = 0; i < response.size(); ++i)
-        {
-            const double x = response[i];
-            const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1; x1 = x; y2 = y1; y1 = y;
-            energy[i] = y * y;
-        }
-
-        for (size_t i = energy.size() - 1; i-- > 0;)
-            energy[i] += energy[i + 1];
-
-        auto timeAt = [&] (double dB)
-        {
-            const double threshold = energy[0] * std::pow (10.0, dB / 10.0);
-            for (size_t i = 0; i < energy.size(); ++i)
-                if (energy[i] <= threshold)
-                    return static_cast<double> (i) / rate;
-            return static_cast<double> (energy.size()) / rate;
-        };
-
-        return 2.0 * (timeAt (-35.0) - timeAt (-5.0));
-    }
-
-    // The left output's response to an impulse on both inputs, once the gain glide has settled.
-    inline std::vector<float> settledImpulseResponse (PlateEngine& e, size_t length, size_t at = 0)
-    {
-        render (e, Stereo (static_cast<size_t> (e.hostRate)));
-        return render (e, impulse (length, at)).left;
     }
 
     // Subnormal values anywhere in the network's lines and filter states.
