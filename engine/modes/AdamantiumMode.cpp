@@ -1,7 +1,8 @@
 #include "ModeDescriptions.h"
 
-// Adamantium: Chrome's network shape at the full rate, mono input, with noise
-// modulation and a trimmed saturation on the wet pair.
+// Adamantium: Chrome's network shape at the full rate (lines 2..15 take the
+// diffusion in segment A, lines 0 and 1 give the wet pair), fed with the mono
+// sum, with noise modulation and a trimmed saturation on the wet pair.
 namespace
 {
     const DecayTables adamantiumTables
@@ -58,9 +59,9 @@ namespace
         d.crossoverHighHz = 8000.0f;
         d.toneLowHz = 300.0f;
         d.toneHighHz = 8000.0f;
-        d.dispersionStagesLeft = 18;    // line 1's signal
-        d.dispersionStagesRight = 30;   // line 0's signal ...
-        d.highRateDispersionOmitted[1] = 3;   // ... 27 stages above 50 kHz
+        d.dispersionStagesLeft = 18;          // line 1's signal
+        d.dispersionStagesRight = 30;         // line 0's signal, 27 stages above 50 kHz
+        d.highRateDispersionOmitted[1] = 3;
         d.dispersionCornerHz = 180.0f;
         d.dispersionRateFactor = 1.0f;
         d.preEmphasisCorner = 25.0f;

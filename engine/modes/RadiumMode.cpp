@@ -17,9 +17,9 @@ namespace
         d.tapLineRight = 1;
         d.pairStep = PairStep::none;
 
-        d.dispersionStagesLeft = 30;   // line 0's signal ...
-        d.dispersionStagesRight = 18;  // line 1's signal
-        d.highRateDispersionOmitted[0] = 3;   // ... 27 stages above 50 kHz
+        d.dispersionStagesLeft = 30;          // line 0's signal, 27 stages above 50 kHz
+        d.dispersionStagesRight = 18;         // line 1's signal
+        d.highRateDispersionOmitted[0] = 3;
         d.highRateDispersionOmitted[1] = 0;
 
         d.fullRateDecimator = 0;
