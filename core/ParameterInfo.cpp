@@ -1,5 +1,6 @@
 #include "core/ParameterInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -184,14 +185,18 @@ float defaultNormalized (const ParameterInfo& info)
     return plainToNormalized (info, info.defaultValue);
 }
 
-int plateModeFromType (float typePlainValue)
+int requestedModeNumber (float typePlainValue) noexcept
 {
-    // k = floor (plain) - 1 selects mode k for 0 <= k <= 11; tested on the float so that no
-    // out-of-range or NaN value is ever converted to an integer.
-    if (! (typePlainValue >= 1.0f && typePlainValue < 13.0f))
-        return chromeMode;
+    // Taken on a value kept inside a range where the conversion to int is
+    // defined; a non-finite value asks for Chrome.
+    const float bounded = std::isfinite (typePlainValue) ? std::clamp (typePlainValue, -1.0f, 1000.0f) : 0.0f;
+    return std::max (0, (int) std::floor (bounded) - 1);
+}
 
-    return (int) std::floor (typePlainValue) - 1;
+int plateModeFromType (float typePlainValue) noexcept
+{
+    const int k = requestedModeNumber (typePlainValue);
+    return k < numPlateModes ? k : chromeMode;
 }
 
 const char* plateModeName (int mode)

@@ -76,8 +76,14 @@ void setSkewFromMidpoint (ParameterInfo& info, float mid);
 // The normalised value of the record's default (the inverse curve, unclamped).
 float defaultNormalized (const ParameterInfo& info);
 
-// Type's plain value (0 to 24) to a PlateMode; anything outside the twelve bands selects Chrome.
-int plateModeFromType (float typePlainValue);
+// The mode number a Type plain value (0 to 24) asks for: floor (p) − 1, at
+// least 0. Numbers of 12 and above name no mode and fall back to Chrome, but a
+// change between them still counts as a change of the request.
+int requestedModeNumber (float typePlainValue) noexcept;
+
+// Type's plain value to the PlateMode that runs: the requested number where it
+// names a mode; anything outside the twelve bands selects Chrome.
+int plateModeFromType (float typePlainValue) noexcept;
 
 // "Chrome" … "Lithium"; an empty text outside 0 to 11.
 const char* plateModeName (int mode);

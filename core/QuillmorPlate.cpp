@@ -125,7 +125,7 @@ void QuillmorPlate::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         return;
     }
 
-    if (rate > 50000.0f)
+    if (PlateEngine::isHighRateClass (rate))
         processHighRate (engine, map.inputs, map.outputs, n);
     else
         processNormalRate (engine, map.inputs, map.outputs, n);

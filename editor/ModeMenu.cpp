@@ -1,5 +1,7 @@
 #include "editor/ModeMenu.h"
 
+#include "core/ParameterInfo.h"
+
 #include <cmath>
 
 namespace ModeMenu
@@ -38,7 +40,7 @@ int itemIdForTypeValue (float typeValue) noexcept
 
 int describedModeForTypeValue (float typeValue) noexcept
 {
-    return juce::jmax (0, (int) (scaledFloor (typeValue) - 1.0f));
+    return plateModeFromType (24.0f * typeValue);
 }
 
 juce::String description (int mode)

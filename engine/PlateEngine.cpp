@@ -236,12 +236,7 @@ void PlateEngine::computeSmoothingCoefficients()
 //==============================================================================
 void PlateEngine::switchMode (float typePlain)
 {
-    // floor (p) − 1, computed on a value kept inside a range where the
-    // conversion to int is defined; everything outside the twelve bands is Chrome.
-    const float bounded = std::isfinite (typePlain) ? std::clamp (typePlain, -1.0f, 1000.0f) : 0.0f;
-    int k = static_cast<int> (std::floor (bounded)) - 1;
-    if (k < 0)
-        k = 0;
+    const int k = requestedModeNumber (typePlain);
 
     if (k != lastMode)
     {
@@ -249,7 +244,7 @@ void PlateEngine::switchMode (float typePlain)
         modeReady.store (false, std::memory_order_release);
     }
 
-    mode = (k >= 1 && k <= 11) ? k : 0;
+    mode = plateModeFromType (typePlain);
 
     reset();
     prepareMode (*this);
@@ -265,12 +260,8 @@ void PlateEngine::setSampleRate (int rate)
         return;
 
     hostRate = r;
-    highRate = r > 50000.0f;
-
-    if (isFullRateMode (mode))
-        internalRate = highRate ? r * 0.5f : r;
-    else
-        internalRate = highRate ? r * 0.25f : r * 0.5f;
+    highRate = isHighRateClass (r);
+    internalRate = internalRateFor (isFullRateMode (*this), r);
 
     reset();
     designEmphasis();

@@ -44,6 +44,25 @@ public:
     // Clears the audio state and brings the network lines to their working sizes.
     void reset();
 
+    // The rate classes: a host rate above 50000 Hz takes the high-rate class
+    // (128-sample host blocks, processHighRate); 50000 Hz itself is normal.
+    static bool isHighRateClass (float hostRate) noexcept { return hostRate > 50000.0f; }
+
+    // The network's rate: full-rate modes run at the host rate (half of it in
+    // the high-rate class), the others at half (a quarter).
+    static float internalRateFor (bool fullRate, float hostRate) noexcept
+    {
+        const bool high = isHighRateClass (hostRate);
+        return fullRate ? (high ? hostRate * 0.5f : hostRate) : (high ? hostRate * 0.25f : hostRate * 0.5f);
+    }
+
+    // internalRate and networkBlock (64 full-rate, 32 otherwise) for the current host rate.
+    void applyRateClass (bool fullRate) noexcept
+    {
+        internalRate = internalRateFor (fullRate, hostRate);
+        networkBlock = fullRate ? 64.0f : 32.0f;
+    }
+
     // The plain value a derivation should use: the record's value once the record
     // has been set, its default before that (so the start markers never reach a design).
     float plainValueOf (int index) const noexcept;
@@ -107,6 +126,10 @@ public:
     float fittedRate = 0.0f;
     bool fitLinesToReach = true;   // off: every line circulates through its whole allocation
     bool wideVectors = true;       // off: the four-lane kernels run even where the processor has eight lanes
+
+    // When set, this description runs in place of the current mode's model
+    // (for trying a network shape that no mode has yet).
+    const ModeDescription* descriptionOverride = nullptr;
 
     //==============================================================================
     // DSP objects

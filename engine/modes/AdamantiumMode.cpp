@@ -63,7 +63,6 @@ namespace
         d.dispersionStagesRight = 30;         // line 0's signal, 27 stages above 50 kHz
         d.highRateDispersionOmitted[1] = 3;
         d.dispersionCornerHz = 180.0f;
-        d.dispersionRateFactor = 1.0f;
         d.preEmphasisCorner = 25.0f;
         d.diffuserGain = 0.7f;
         d.numLfos = 2;

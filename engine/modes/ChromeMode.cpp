@@ -60,7 +60,6 @@ namespace
         d.dispersionStagesLeft = 27;
         d.dispersionStagesRight = 18;
         d.dispersionCornerHz = 200.0f;
-        d.dispersionRateFactor = 2.0f;
         d.preEmphasisCorner = 3183.0f;
         d.diffuserGain = 0.75f;
         d.numLfos = 2;

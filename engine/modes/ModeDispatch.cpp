@@ -33,6 +33,11 @@ namespace
         return &modeTable[mode]();
     }
 
+    const ModeDescription* descriptionOf (const PlateEngine& e) noexcept
+    {
+        return e.descriptionOverride != nullptr ? e.descriptionOverride : descriptionOf (e.mode);
+    }
+
     void passThroughDry (const float* const* inputs, float* const* outputs, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
@@ -48,12 +53,7 @@ namespace
     void prepareDryMode (PlateEngine& e) noexcept
     {
         e.reset();
-        const bool above = e.hostRate > 50000.0f;
-        if (isFullRateMode (e.mode))
-            e.internalRate = above ? e.hostRate * 0.5f : e.hostRate;
-        else
-            e.internalRate = above ? e.hostRate * 0.25f : e.hostRate * 0.5f;
-        e.networkBlock = isFullRateMode (e.mode) ? 64.0f : 32.0f;
+        e.applyRateClass (isFullRateMode (e));
 
         // What follows the internal rate must follow it here too.
         for (int index : { modRateIndex, modDepthIndex, highEQFreqIndex, highEQGainIndex, lowEQFreqIndex, lowEQGainIndex, preDelayIndex })
@@ -68,14 +68,16 @@ bool hasModeModel (int mode) noexcept
     return descriptionOf (mode) != nullptr;
 }
 
-bool isFullRateMode (int mode) noexcept
+bool isFullRateMode (const PlateEngine& engine) noexcept
 {
-    return mode >= osmiumMode && mode <= radiumMode;
+    if (const auto* d = descriptionOf (engine))
+        return d->fullRate;
+    return engine.mode >= osmiumMode && engine.mode <= radiumMode;
 }
 
 void processNormalRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples)
 {
-    if (const auto* d = descriptionOf (engine.mode))
+    if (const auto* d = descriptionOf (engine))
         processPlate (engine, *d, false, inputs, outputs, numSamples);
     else
         passThroughDry (inputs, outputs, numSamples);
@@ -83,7 +85,7 @@ void processNormalRate (PlateEngine& engine, const float* const* inputs, float* 
 
 void processHighRate (PlateEngine& engine, const float* const* inputs, float* const* outputs, int numSamples)
 {
-    if (const auto* d = descriptionOf (engine.mode))
+    if (const auto* d = descriptionOf (engine))
         processPlate (engine, *d, true, inputs, outputs, numSamples);
     else
         passThroughDry (inputs, outputs, numSamples);
@@ -91,7 +93,7 @@ void processHighRate (PlateEngine& engine, const float* const* inputs, float* co
 
 void prepareMode (PlateEngine& engine)
 {
-    if (const auto* d = descriptionOf (engine.mode))
+    if (const auto* d = descriptionOf (engine))
         preparePlateMode (engine, *d);
     else
         prepareDryMode (engine);
@@ -99,12 +101,12 @@ void prepareMode (PlateEngine& engine)
 
 void setSize (PlateEngine& engine, float sizeFactor)
 {
-    if (const auto* d = descriptionOf (engine.mode))
+    if (const auto* d = descriptionOf (engine))
         setPlateSize (engine, *d, sizeFactor);
 }
 
 void setDecay (PlateEngine& engine)
 {
-    if (const auto* d = descriptionOf (engine.mode))
+    if (const auto* d = descriptionOf (engine))
         setPlateDecay (engine, *d);
 }

@@ -11,9 +11,9 @@ void prepareMode (PlateEngine& engine);
 void setSize (PlateEngine& engine, float sizeFactor);
 void setDecay (PlateEngine& engine);
 
-// Full-rate modes run their network at the host rate (half of it above 50 kHz);
-// the others at half (a quarter).
-bool isFullRateMode (int mode) noexcept;
+// Whether the engine's current mode is of the full-rate class: its network
+// runs at the host rate (half of it above 50 kHz), the others' at half (a quarter).
+bool isFullRateMode (const PlateEngine& engine) noexcept;
 
 // False for a mode whose model is not built yet (it passes audio through dry).
 bool hasModeModel (int mode) noexcept;

@@ -398,7 +398,7 @@ namespace
         {
             for (int k = first; k < first + L; ++k)
             {
-                const int stage = d.injectionStage[k];
+                const int stage = injectedStage (d, k);
                 if (stage == 0)
                     e.segmentA[k].writeBlock (T[k], N, 0);   // this line bypasses segment A
                 else
@@ -498,7 +498,7 @@ namespace
 
             for (int k = 0; k < numLines; ++k)
             {
-                const int stage = d.injectionStage[k];
+                const int stage = injectedStage (d, k);
                 if (stage == 0)
                     continue;
 
@@ -1021,6 +1021,29 @@ float halfPlusHalfSizeScale (float s, float internalRate) noexcept
     return (s + 1.0f) * 0.5f * internalRate * (1.0f / 48000.0f);
 }
 
+const DecayTables& neutralDecayTables() noexcept
+{
+    // Entry i is i seconds (half a second at 0) for all three bands; the tone stays flat.
+    static const DecayTables tables = []
+    {
+        DecayTables t {};
+        for (int i = 0; i < 31; ++i)
+        {
+            const float seconds = i == 0 ? 0.5f : static_cast<float> (i);
+            t.top[i] = t.upper[i] = t.low[i] = seconds;
+            t.toneHigh[i] = t.toneMid[i] = t.toneLow[i] = 1.0f;
+        }
+        return t;
+    }();
+    return tables;
+}
+
+float dispersionDesignRate (const ModeDescription& d, float internalRate) noexcept
+{
+    const float factor = d.dispersionRateFactor > 0.0f ? d.dispersionRateFactor : (d.fullRate ? 1.0f : 2.0f);
+    return factor * internalRate;
+}
+
 void buildPairedTapTables (PlateEngine& e, int segmentBShortening)
 {
     for (int j = 0; j < 8; ++j)
@@ -1107,8 +1130,13 @@ namespace
             e.chainSumR[j] = sumR;
         }
 
-        if (d.buildTapTables != nullptr)
-            d.buildTapTables (e);
+        if (d.twoSegments)
+        {
+            if (d.buildTapTables != nullptr)
+                d.buildTapTables (e);
+            else
+                buildPairedTapTables (e, 0);
+        }
     }
 
     int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
@@ -1182,7 +1210,7 @@ void setPlateSize (PlateEngine& e, const ModeDescription& d, float sizeFactor)
 
 void setPlateDecay (PlateEngine& e, const ModeDescription& d)
 {
-    const DecayTables& t = *d.decayTables;
+    const DecayTables& t = d.decayTables != nullptr ? *d.decayTables : neutralDecayTables();
     const float seconds = e.decaySeconds;
 
     e.decayTopTime = lookUpDecayTable (t.top, seconds);
@@ -1220,12 +1248,7 @@ void preparePlateMode (PlateEngine& e, const ModeDescription& d)
     e.feedbackScale = d.numLines == 16 ? 0.35355338f : 0.25f;
     e.reset();
 
-    const bool above = e.hostRate > 50000.0f;
-    if (d.fullRate)
-        e.internalRate = above ? e.hostRate * 0.5f : e.hostRate;
-    else
-        e.internalRate = above ? e.hostRate * 0.25f : e.hostRate * 0.5f;
-    e.networkBlock = d.fullRate ? 64.0f : 32.0f;
+    e.applyRateClass (d.fullRate);
 
     e.preEmphasisCorner = d.preEmphasisCorner;
     e.diffuserLateGain = 0.618f;
@@ -1245,7 +1268,7 @@ void preparePlateMode (PlateEngine& e, const ModeDescription& d)
         e.deEmphasis[ch].setCoefficients (emphasis, 1.0f, 0.0f);
     }
 
-    const float dispersion = designOnePole (e.designScratch, d.dispersionCornerHz, d.dispersionRateFactor * e.internalRate);
+    const float dispersion = designOnePole (e.designScratch, d.dispersionCornerHz, dispersionDesignRate (d, e.internalRate));
     for (auto& filter : e.dispersionFilters)
         filter.setCoefficients (dispersion, dispersion, 1.0f);
 

@@ -21,56 +21,72 @@ enum class PairStep { swap, none };
 
 struct PeakingSettings
 {
-    bool enabled;
-    float frequency, q, gainDb;
+    bool enabled = false;
+    float frequency = 1000.0f, q = 0.707f, gainDb = 0.0f;
 };
+
+// Every value has a neutral default, so a default-constructed description is
+// a safe (if plain) network and a field a mode leaves out changes nothing:
+// no trim, no noise, no peaking filter, no dispersion, no injection.
+float halfPlusHalfSizeScale (float s, float internalRate) noexcept;   // (s + 1)·0.5·internalRate/48000
+const DecayTables& neutralDecayTables() noexcept;                    // every band decays in the Decay time
 
 struct ModeDescription
 {
     // Rate class: full-rate networks run at the host rate (half of it above 50 kHz)
     // in 64-sample blocks, the others at half (a quarter) in 32-sample blocks.
-    bool fullRate;
-    int numLines;                  // 16 or 32
-    bool twoSegments;              // segment A in front of segment B
-    bool monoInput;                // 0.5·L + 0.5·R into both pre-delay lines
-    float wetGain;                 // W
+    bool fullRate = false;
+    int numLines = 16;             // 16 or 32
+    bool twoSegments = true;       // segment A in front of segment B
+    bool monoInput = false;        // 0.5·L + 0.5·R into both pre-delay lines
+    float wetGain = 1.0f;          // W
 
     // setSize: factor = sizeScale (s, internalRate), the line length scale including internalRate/48000.
-    float (*sizeScale) (float s, float internalRate);
-    float ratio, baseLength, subtractedBlock;
-    int lineDelayShortening;       // lineDelay[k] = ⌊L_k⌋ − this (0 in most modes)
-    int diffuserLineStep;          // allpass delays from lines step·j (left) and step·j + 1 (right)
-    void (*buildTapTables) (PlateEngine&);   // two-segment modes only
+    float (*sizeScale) (float s, float internalRate) = halfPlusHalfSizeScale;
+    float ratio = 100.0f, baseLength = 16000.0f, subtractedBlock = 0.0f;
+    int lineDelayShortening = 0;   // lineDelay[k] = ⌊L_k⌋ − this (0 in most modes)
+    int diffuserLineStep = 2;      // allpass delays from lines step·j (left) and step·j + 1 (right)
+    void (*buildTapTables) (PlateEngine&) = nullptr;   // two-segment modes; none: the paired rule
 
-    const DecayTables* decayTables;
-    float normaliserConstant;
+    const DecayTables* decayTables = nullptr;   // none: neutralDecayTables()
+    float normaliserConstant = 1.0f;
 
-    float crossoverLowHz, crossoverMidHz, crossoverHighHz;
-    float toneLowHz, toneHighHz;
-    int dispersionStagesLeft, dispersionStagesRight;
-    int highRateDispersionOmitted[2];   // stages the left and right chains leave out above 50 kHz (0: none)
-    float dispersionCornerHz;
-    float dispersionRateFactor;    // the corner is designed at this multiple of internalRate
-    float preEmphasisCorner;
-    float diffuserGain;
-    int numLfos;                   // 2 or 4
+    float crossoverLowHz = 360.0f, crossoverMidHz = 3600.0f, crossoverHighHz = 8617.0f;
+    float toneLowHz = 300.0f, toneHighHz = 3600.0f;
+    int dispersionStagesLeft = 0, dispersionStagesRight = 0;
+    int highRateDispersionOmitted[2] {};   // stages the left and right chains leave out above 50 kHz
+    float dispersionCornerHz = 200.0f;
+    // The corner is designed at this multiple of internalRate; 0 takes the rate
+    // class's rule: twice internalRate in half-rate modes, internalRate itself
+    // in full-rate modes.
+    float dispersionRateFactor = 0.0f;
+    float preEmphasisCorner = 3183.0f;
+    float diffuserGain = 0.75f;
+    int numLfos = 2;               // 2 or 4
 
-    // Injection: the diffusion stage (1..10) whose output line k receives, 0 for none.
-    // Two-segment modes add it to the segment-A read (a line without injection
-    // bypasses segment A); single-segment modes add it inside segment B at the
-    // chain sum of that stage.
-    signed char injectionStage[32];
+    // Injection: the diffusion stage (1..10) whose output line k receives, 0
+    // (or anything outside 1..10) for none. Two-segment modes add it to the
+    // segment-A read (a line without injection bypasses segment A);
+    // single-segment modes add it inside segment B at the chain sum of that stage.
+    signed char injectionStage[32] {};
 
-    int tapLineLeft, tapLineRight; // lines feeding the wet pair
-    PairStep pairStep;
+    int tapLineLeft = 1, tapLineRight = 0;   // lines feeding the wet pair
+    PairStep pairStep = PairStep::swap;
 
-    float noiseDepth;              // full-rate modes
-    float saturationTrim;          // 1 means none
+    float noiseDepth = 0.0f;       // full-rate modes
+    float saturationTrim = 1.0f;   // 1 means none
     PeakingSettings peaking;
 
     // Resamplers of a full-rate mode above 50 kHz (left; right is the next one).
-    int fullRateDecimator, fullRateInterpolator;
+    int fullRateDecimator = 2, fullRateInterpolator = 8;
 };
+
+// The diffusion stage line k of d takes, or 0 where it takes none.
+inline int injectedStage (const ModeDescription& d, int line) noexcept
+{
+    const int stage = d.injectionStage[line];
+    return stage >= 1 && stage <= 10 ? stage : 0;
+}
 
 // The five mode operations, written once for every description.
 void preparePlateMode (PlateEngine&, const ModeDescription&);
@@ -78,9 +94,6 @@ void setPlateSize (PlateEngine&, const ModeDescription&, float sizeFactor);
 void setPlateDecay (PlateEngine&, const ModeDescription&);
 void processPlate (PlateEngine&, const ModeDescription&, bool highRateClass,
                    const float* const* inputs, float* const* outputs, int numSamples);
-
-// Scale helpers shared by several modes.
-float halfPlusHalfSizeScale (float s, float internalRate) noexcept;   // (s + 1)·0.5
 
 // The paired tap-table rule of the 16-line two-segment modes: line 2j's segment-A
 // tap is CL[j+2], line 2j+1's CL[j+2] + 1; segment B takes the rest of ⌊L_k⌋
@@ -92,6 +105,9 @@ void buildPairedTapTables (PlateEngine&, int segmentBShortening);
 // ⌊L_k⌋ less one network block (32); the modulated base uses CL for i = 0, 2
 // and CR for i = 1, 3.
 void buildFourLineTapTables (PlateEngine&);
+
+// The rate at which a mode's dispersion corner is designed.
+float dispersionDesignRate (const ModeDescription&, float internalRate) noexcept;
 
 // Table entry i interpolated at d seconds, clamped to the table (d = 30 gives entry 30).
 float lookUpDecayTable (const float (&table)[31], float seconds) noexcept;

@@ -37,7 +37,7 @@ struct SegmentRuns
         const int half = d.numLines / 2;
         bool direct = readsB || first >= half;
         for (int k = first; k < first + L; ++k)
-            direct = direct && (d.injectionStage[k] == 0 || ! e.segmentA[k].readMeetsWrite (N, e.segmentATap[k]))
+            direct = direct && (injectedStage (d, k) == 0 || ! e.segmentA[k].readMeetsWrite (N, e.segmentATap[k]))
                      && ! (readsB && e.segmentB[k].readMeetsWrite (N, e.segmentBTap[k]));
         return direct;
     }
@@ -49,7 +49,7 @@ struct SegmentRuns
         for (int l = 0; l < L; ++l)
         {
             const int k = first + l;
-            const int stage = d.injectionStage[k];
+            const int stage = injectedStage (d, k);
             line[l] = e.lineBuffers[k];
             writeA[l] = e.segmentA[k].writeRun (N, spare[l][0]);
             readA[l] = stage == 0 ? writeA[l] : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
