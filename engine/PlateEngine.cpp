@@ -265,6 +265,7 @@ void PlateEngine::setSampleRate (int rate)
 
     reset();
     designEmphasis();
+    followRate (*this);
 
     designPeaking (peakingScratch, 200.0f, 0.707f, 5.5f, hostRate);
     peakingFilters[0].setCoefficients (peakingScratch);

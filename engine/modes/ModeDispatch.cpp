@@ -110,3 +110,9 @@ void setDecay (PlateEngine& engine)
     if (const auto* d = descriptionOf (engine))
         setPlateDecay (engine, *d);
 }
+
+void followRate (PlateEngine& engine) noexcept
+{
+    if (const auto* d = descriptionOf (engine))
+        designRateCoefficients (engine, *d);
+}

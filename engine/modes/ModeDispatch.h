@@ -11,6 +11,10 @@ void prepareMode (PlateEngine& engine);
 void setSize (PlateEngine& engine, float sizeFactor);
 void setDecay (PlateEngine& engine);
 
+// After a change of host rate: the current mode's rate-dependent coefficients
+// as its prepareMode would design them at the new rates.
+void followRate (PlateEngine& engine) noexcept;
+
 // Whether the engine's current mode is of the full-rate class: its network
 // runs at the host rate (half of it above 50 kHz), the others' at half (a quarter).
 bool isFullRateMode (const PlateEngine& engine) noexcept;

@@ -1243,6 +1243,23 @@ void setPlateDecay (PlateEngine& e, const ModeDescription& d)
     e.toneHighGain = lookUpDecayTable (t.toneHigh, seconds);
 }
 
+void designRateCoefficients (PlateEngine& e, const ModeDescription& d) noexcept
+{
+    // Coefficients only: every filter keeps its state.
+    const float dispersion = designOnePole (e.designScratch, d.dispersionCornerHz, dispersionDesignRate (d, e.internalRate));
+    for (auto& filter : e.dispersionFilters)
+        filter.setCoefficients (dispersion, dispersion, 1.0f);
+
+    e.crossoverLow = onePoleCoefficient (d.crossoverLowHz, e.internalRate);
+    e.crossoverMid = onePoleCoefficient (d.crossoverMidHz, e.internalRate);
+    e.crossoverHigh = onePoleCoefficient (d.crossoverHighHz, e.internalRate);
+    e.toneLowCoefficient = onePoleCoefficient (d.toneLowHz, e.internalRate);
+    e.toneHighCoefficient = onePoleCoefficient (d.toneHighHz, e.internalRate);
+
+    if (d.fullRate)
+        e.noiseFilterCoefficient = onePoleCoefficient (50.0f, e.hostRate);
+}
+
 void preparePlateMode (PlateEngine& e, const ModeDescription& d)
 {
     e.feedbackScale = d.numLines == 16 ? 0.35355338f : 0.25f;
@@ -1258,7 +1275,6 @@ void preparePlateMode (PlateEngine& e, const ModeDescription& d)
     {
         e.noiseDepth = d.noiseDepth;
         e.saturationTrim = d.saturationTrim;
-        e.noiseFilterCoefficient = onePoleCoefficient (50.0f, e.hostRate);
     }
 
     const float emphasis = designOnePole (e.designScratch, d.preEmphasisCorner, e.hostRate);
@@ -1268,15 +1284,7 @@ void preparePlateMode (PlateEngine& e, const ModeDescription& d)
         e.deEmphasis[ch].setCoefficients (emphasis, 1.0f, 0.0f);
     }
 
-    const float dispersion = designOnePole (e.designScratch, d.dispersionCornerHz, dispersionDesignRate (d, e.internalRate));
-    for (auto& filter : e.dispersionFilters)
-        filter.setCoefficients (dispersion, dispersion, 1.0f);
-
-    e.crossoverLow = onePoleCoefficient (d.crossoverLowHz, e.internalRate);
-    e.crossoverMid = onePoleCoefficient (d.crossoverMidHz, e.internalRate);
-    e.crossoverHigh = onePoleCoefficient (d.crossoverHighHz, e.internalRate);
-    e.toneLowCoefficient = onePoleCoefficient (d.toneLowHz, e.internalRate);
-    e.toneHighCoefficient = onePoleCoefficient (d.toneHighHz, e.internalRate);
+    designRateCoefficients (e, d);
 
     setPlateSize (e, d, e.sizeFactor);
     setPlateDecay (e, d);

@@ -95,6 +95,12 @@ void setPlateDecay (PlateEngine&, const ModeDescription&);
 void processPlate (PlateEngine&, const ModeDescription&, bool highRateClass,
                    const float* const* inputs, float* const* outputs, int numSamples);
 
+// The coefficients designed from the current rates (decay crossovers, output
+// tone, dispersion and, in full-rate modes, the noise filter): set up by
+// preparePlateMode and designed again after every host-rate change, so a mode
+// sounds the same whichever came first. No allocation; filter states stay.
+void designRateCoefficients (PlateEngine&, const ModeDescription&) noexcept;
+
 // The paired tap-table rule of the 16-line two-segment modes: line 2j's segment-A
 // tap is CL[j+2], line 2j+1's CL[j+2] + 1; segment B takes the rest of ⌊L_k⌋
 // less `segmentBShortening`; the odd lines' modulated base uses CR.
