@@ -288,6 +288,34 @@ TEST (EngineAdamantiumRadium, RateClassSetsInternalRateHostBlockAndDispersion)
         }
 }
 
+// Across the rate classes (the dispersion count changes with them) a mode
+// moved to a new host rate sounds like one set up at that rate.
+TEST (EngineAdamantiumRadium, ARateChangeSoundsLikeASetUpAtTheNewRate)
+{
+    struct Move { int from, to; };
+    for (const auto& m : bothModes)
+        for (auto move : { Move { 48000, 192000 }, Move { 96000, 44100 } })
+        {
+            SCOPED_TRACE (std::string (m.name) + ", " + std::to_string (move.from) + " to " + std::to_string (move.to) + " Hz");
+            auto moved = makeEngine (move.from, m.mode);
+            auto setUp = makeEngine (move.from, m.mode);
+            const Stereo history = noise (static_cast<size_t> (move.from / 4), 4);
+            render (*moved, history, { 61 });
+            render (*setUp, history, { 61 });
+
+            moved->setSampleRate (move.to);
+            setUp->setSampleRate (move.to);
+            prepareMode (*setUp);
+
+            const Stereo in = noise (static_cast<size_t> (move.to / 2), 8);
+            const Stereo a = render (*moved, in, { 100, 37 });
+            const Stereo b = render (*setUp, in, { 100, 37 });
+            EXPECT_EQ (a.left, b.left);
+            EXPECT_EQ (a.right, b.right);
+            EXPECT_GT (energy (a.left), 1.0);
+        }
+}
+
 TEST (EngineAdamantiumRadium, AdamantiumHearsOnlyTheMonoSum)
 {
     for (int rate : { 48000, 96000 })
