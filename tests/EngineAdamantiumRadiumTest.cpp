@@ -22,9 +22,10 @@ namespace
         return mode == adamantiumMode ? adamantiumDescription() : radiumDescription();
     }
 
-    // The wet pair as the network leaves it (after the output tone, before
-    // noise, saturation and width), one network block per host block. The
-    // engine must be at the start of a host block.
+    // The wet pair as each network block leaves it in lineBuffers, at the
+    // internal rate: normalised and dispersed (below 50 kHz also toned),
+    // before noise, saturation and width. The engine must be at the start of
+    // a host block.
     Stereo renderWetPair (PlateEngine& e, const Stereo& in)
     {
         const size_t hostBlock = e.hostRate > 50000.0f ? 128 : 64;
