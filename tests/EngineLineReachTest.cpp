@@ -104,6 +104,95 @@ TEST (EngineLineReach, FittedLinesRenderBitForBitLikeWholeAllocations)
 
 namespace
 {
+    const ModeDescription& singleSegmentShape()
+    {
+        static const ModeDescription d = []
+        {
+            ModeDescription m;
+            m.fullRate = true;
+            m.twoSegments = false;
+            m.monoInput = true;
+            m.ratio = 60.0f;
+            m.baseLength = 24000.0f;
+            for (int k = 2; k < 16; ++k)
+                m.injectionStage[k] = static_cast<signed char> (k / 2 + 2);
+            return m;
+        }();
+        return d;
+    }
+
+    const ModeDescription& thirtyTwoLineShape()
+    {
+        static const ModeDescription d = []
+        {
+            ModeDescription m;
+            m.numLines = 32;
+            m.numLfos = 4;
+            m.ratio = 300.0f;
+            m.baseLength = 26000.0f;
+            m.buildTapTables = buildFourLineTapTables;
+            for (int k = 2; k < 32; ++k)
+                m.injectionStage[k] = static_cast<signed char> (k / 4 + 2);
+            return m;
+        }();
+        return d;
+    }
+
+    bool identical (const Stereo& a, const Stereo& b)
+    {
+        return a.size() == b.size() && std::memcmp (a.left.data(), b.left.data(), a.size() * sizeof (float)) == 0
+            && std::memcmp (a.right.data(), b.right.data(), a.size() * sizeof (float)) == 0;
+    }
+}
+
+// A fitted circle must be exact: every built mode and the other network
+// shapes give, at every rate and at the ends and middle of the Size range,
+// bit for bit what lines running through their whole size give, wraps and
+// reads of the block just written included.
+TEST (EngineLineReach, FittedCirclesMatchWholeLinesForEveryModeRateAndSize)
+{
+    struct Subject { const char* name; int mode; const ModeDescription* description; };
+    std::vector<Subject> subjects;
+    for (int mode = 0; mode < numPlateModes; ++mode)
+        if (hasModeModel (mode))
+            subjects.push_back ({ plateModeName (mode), mode, nullptr });
+    subjects.push_back ({ "single segment, full rate", chromeMode, &singleSegmentShape() });
+    subjects.push_back ({ "32 lines", chromeMode, &thirtyTwoLineShape() });
+
+    const Stereo burst = noise (4000, 12);
+    for (const auto& s : subjects)
+    for (int rate : { 22050, 44100, 48000, 88200, 96000, 176400, 192000 })
+    for (float size : { 0.0f, 100.0f, 200.0f })
+    {
+        SCOPED_TRACE (testing::Message() << s.name << " at " << rate << " Hz, Size " << size);
+        Stereo out[2];
+        int fittedLength = 0, wholeLength = 0;
+        for (bool fitted : { true, false })
+        {
+            auto e = makeReferenceEngine (fitted);
+            e->setSampleRate (rate);
+            e->descriptionOverride = s.description;
+            e->setParameterNormalized (typeIndex, typeValue (s.mode) + 0.5f / 24.0f);
+            setPlain (*e, sizeIndex, size);
+            setPlain (*e, modDepthIndex, 100.0f);
+            setPlain (*e, modRateIndex, 4.0f);
+            (fitted ? fittedLength : wholeLength) = e->segmentB[0].getLength();
+
+            Stereo in (static_cast<size_t> (rate) / 2);
+            for (size_t i = 0; i < burst.size(); ++i)
+            {
+                in.left[i] = burst.left[i];
+                in.right[i] = burst.right[i];
+            }
+            out[fitted ? 0 : 1] = render (*e, in, { 64, 29 });
+        }
+        EXPECT_TRUE (identical (out[0], out[1]));
+        EXPECT_LE (fittedLength, wholeLength);
+    }
+}
+
+namespace
+{
     struct Wrap
     {
         const char* group;

@@ -53,7 +53,12 @@ public:
     // a read, copied into it by finishWriteRun for a write. A read run is only
     // valid for a delay whose block cannot meet the one being written.
     // The common case (no wrap) is inline: a fused pass takes several runs per line.
-    bool readMeetsWrite (int n, int delay) const noexcept { return delay < n || delay > getLength() - n; }
+    // The delay is taken modulo the circle, as the masked read takes it.
+    bool readMeetsWrite (int n, int delay) const noexcept
+    {
+        const int d = wrap (delay);
+        return d < n || d > getLength() - n;
+    }
     float* writeRun (int n, float* spare) noexcept { return writeIndex >= n - 1 ? data() + writeIndex : spare + n - 1; }
     void finishWriteRun (int n, const float* spare) noexcept
     {

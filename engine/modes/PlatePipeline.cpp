@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <emmintrin.h>
 #include <initializer_list>
+#include <limits>
 #include <type_traits>
 
 #include "../PlateEngine.h"
@@ -1141,20 +1142,103 @@ namespace
 
     int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
 
-    // The furthest back any read of each line can reach for this mode at this
-    // rate, over the whole Size, Modulation depth and Pre-delay ranges; every
-    // line then circulates through no more memory than that needs. Geometry
-    // only grows with Size, so the largest Size gives the furthest taps.
+    // The delays one line's accesses take over every setting the fit covers.
+    // A line may circulate through less than its allocation only where that
+    // provably gives the same output: every block access lies at a delay of
+    // 0 or more (none reaches into samples not yet written, which the masked
+    // read would take from the far end of the buffer) and the circle holds
+    // the furthest delay with the network block below it, so no access wraps
+    // in either. Otherwise the line keeps its whole allocation, wraps and all.
+    struct LineReach
+    {
+        int lowest = std::numeric_limits<int>::max();
+        int highest = std::numeric_limits<int>::min();
+        bool accessed = false;
+
+        void add (int low, int high) noexcept
+        {
+            lowest = std::min (lowest, low);
+            highest = std::max (highest, high);
+            accessed = true;
+        }
+
+        // Sizes between the two ends of the range move a floored tap by a
+        // sample or two at most either way.
+        void addSized (int low, int high) noexcept
+        {
+            constexpr int slack = 8;
+            add (low - slack, high + slack);
+        }
+
+        void fit (ModDelayLine& line, int n) const noexcept
+        {
+            if (! accessed)
+                line.limitReach (n);   // written only
+            else if (lowest >= 0)
+                line.limitReach (highest + n);   // the whole allocation where that is more
+            else
+                line.limitReach (line.getAllocatedLength());
+        }
+    };
+
+    // Adds the accesses of every line of d at the current geometry.
+    void addLineAccesses (const PlateEngine& e, const ModeDescription& d, int n,
+                          LineReach (&a)[32], LineReach (&b)[32], LineReach& diffusers, LineReach& preDelay)
+    {
+        // Depths glide toward at most 128 samples (internalRate ≤ hostRate),
+        // from wherever an earlier mode left them; the interpolation reads
+        // one sample beyond the whole part of the delay.
+        const float modulationReach = 0.01f * e.parameters[modDepthIndex].maximum * 128.0f;
+        const int half = d.numLines / 2;
+
+        for (int k = 0; k < d.numLines; ++k)
+        {
+            const int stage = injectedStage (d, k);
+            if (k < half)
+            {
+                const int tap = d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k];
+                b[k].addSized (tap, tap);
+            }
+            else
+            {
+                const float base = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
+                b[k].addSized (static_cast<int> (std::floor (base - modulationReach)) - 1, ceilToInt (base + modulationReach) + 1);
+            }
+
+            if (stage == 0)
+                continue;
+            if (d.twoSegments)
+                a[k].addSized (e.segmentATap[k], e.segmentATap[k]);
+            else
+            {
+                const int junction = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
+                b[k].addSized (junction, junction);
+            }
+        }
+
+        // An allpass stage reads the sample delay − n back before it writes
+        // the current one: as a block access, one sample further back.
+        for (int j = 1; j < 10; ++j)
+            for (int delay : { e.diffuserDelayL[j], e.diffuserDelayR[j] })
+                diffusers.addSized (delay - n - 1, delay - n);
+
+        const int longest = ceilToInt (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
+        preDelay.add (2, longest);
+    }
+
+    // Each line circulates through no more memory than this mode at this rate
+    // can reach over the whole Size, modulation depth and pre-delay ranges,
+    // where that is exact. Size moves the geometry monotonically, so its two
+    // ends bound every tap.
     void fitLineReach (PlateEngine& e, const ModeDescription& d)
     {
         if (! e.fitLinesToReach)
         {
-            constexpr int wholeAllocation = 1 << 30;
             for (auto* lines : { e.segmentA, e.segmentB })
                 for (int k = 0; k < 32; ++k)
-                    lines[k].limitReach (wholeAllocation);
-            for (auto& line : e.diffuserLines) line.limitReach (wholeAllocation);
-            for (auto& line : e.preDelayLines) line.limitReach (wholeAllocation);
+                    lines[k].limitReach (lines[k].getAllocatedLength());
+            for (auto& line : e.diffuserLines) line.limitReach (line.getAllocatedLength());
+            for (auto& line : e.preDelayLines) line.limitReach (line.getAllocatedLength());
             e.fittedMode = nullptr;
             return;
         }
@@ -1165,39 +1249,23 @@ namespace
         e.fittedMode = &d;
         e.fittedRate = e.internalRate;
 
-        setPlateGeometry (e, d, 0.01f * e.parameters[sizeIndex].maximum);
-
-        // Every block read spans the network block below its tap, a modulated
-        // read one sample beyond its delay; the margin covers both and rounding.
-        constexpr int margin = 2 * 64 + 2;
-        const float modulationReach = 0.01f * e.parameters[modDepthIndex].maximum * 128.0f;   // internalRate ≤ hostRate
-
-        int furthestA = 0, furthestB = 0;
-        for (int k = 0; k < d.numLines; ++k)
+        const int n = d.fullRate ? 64 : 32;
+        LineReach a[32], b[32], diffusers, preDelay;
+        for (float size : { e.parameters[sizeIndex].minimum, e.parameters[sizeIndex].maximum })
         {
-            const float modulatedBase = d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k];
-            furthestB = std::max ({ furthestB, e.lineDelay[k], e.segmentBTap[k], ceilToInt (modulatedBase + modulationReach) });
-            furthestA = std::max (furthestA, e.segmentATap[k]);
+            setPlateGeometry (e, d, 0.01f * size);
+            addLineAccesses (e, d, n, a, b, diffusers, preDelay);
         }
-
-        int furthestDiffuser = 0;
-        for (int j = 0; j < 10; ++j)
-        {
-            furthestDiffuser = std::max ({ furthestDiffuser, e.diffuserDelayL[j], e.diffuserDelayR[j] });
-            furthestB = std::max ({ furthestB, e.chainSumL[j], e.chainSumR[j] });   // summing junctions
-        }
-
-        const int furthestPreDelay = ceilToInt (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
 
         for (int k = 0; k < d.numLines; ++k)
         {
-            e.segmentB[k].limitReach (furthestB + margin);
-            e.segmentA[k].limitReach (d.twoSegments ? furthestA + margin : 0);
+            b[k].fit (e.segmentB[k], n);
+            a[k].fit (e.segmentA[k], n);
         }
         for (auto& line : e.diffuserLines)
-            line.limitReach (furthestDiffuser + margin);
+            diffusers.fit (line, n);
         for (auto& line : e.preDelayLines)
-            line.limitReach (furthestPreDelay + margin);
+            preDelay.fit (line, n);
     }
 }
 
