@@ -840,10 +840,9 @@ namespace
         float* wetR = e.lineBuffers[PlateEngine::wetPairRight];
         scaleBlock<N> (e.tapBuffers[0], wetL, e.outputNormaliser);
         scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
-        const int omittedL = highRateClass ? d.highRateDispersionOmitted[0] : 0;
-        const int omittedR = highRateClass ? d.highRateDispersionOmitted[1] : 0;
-        disperseBlock<N> (e.dispersionFilters, std::clamp (d.dispersionStagesLeft - omittedL, 0, 256), wetL,
-                          e.dispersionFilters + 256, std::clamp (d.dispersionStagesRight - omittedR, 0, 256), wetR, e.wideVectors);
+        const int stagesLeft = dispersionStageCount (d, 0, highRateClass);
+        const int stagesRight = dispersionStageCount (d, 1, highRateClass);
+        disperseBlock<N> (e.dispersionFilters, stagesLeft, wetL, e.dispersionFilters + 256, stagesRight, wetR, e.wideVectors);
 
         // Tone, run inside the first interpolator where there is one, then
         // interpolation back to the host rate.
@@ -1043,6 +1042,13 @@ float dispersionDesignRate (const ModeDescription& d, float internalRate) noexce
 {
     const float factor = d.dispersionRateFactor > 0.0f ? d.dispersionRateFactor : (d.fullRate ? 1.0f : 2.0f);
     return factor * internalRate;
+}
+
+int dispersionStageCount (const ModeDescription& d, int side, bool highRateClass) noexcept
+{
+    const int stages = side == 0 ? d.dispersionStagesLeft : d.dispersionStagesRight;
+    const int omitted = highRateClass ? d.highRateDispersionOmitted[side == 0 ? 0 : 1] : 0;
+    return std::clamp (stages - omitted, 0, 256);
 }
 
 void buildPairedTapTables (PlateEngine& e, int segmentBShortening)

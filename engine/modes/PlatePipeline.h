@@ -115,5 +115,9 @@ void buildFourLineTapTables (PlateEngine&);
 // The rate at which a mode's dispersion corner is designed.
 float dispersionDesignRate (const ModeDescription&, float internalRate) noexcept;
 
+// The stages the left (side 0) or right (side 1) dispersion chain runs in the
+// given rate class: the description's count, less what it omits above 50 kHz.
+int dispersionStageCount (const ModeDescription&, int side, bool highRateClass) noexcept;
+
 // Table entry i interpolated at d seconds, clamped to the table (d = 30 gives entry 30).
 float lookUpDecayTable (const float (&table)[31], float seconds) noexcept;
