@@ -477,9 +477,12 @@ TEST (EngineAdamantiumRadium, RandomAutomationOfEveryParameterStaysFinite)
     }
 }
 
-// The 1 kHz band lies in the crossovers' middle band, which decays in Decay;
-// the first-order split at 3.6 kHz lets a little of the upper band's 1.68 s
-// into it, so at long Decay times the band runs up to a fifth short. Where
+// The 1 kHz band lies in the crossovers' middle band, which decays in Decay,
+// but runs short of it: the decay gains are set for L_k while lines 0 and 1
+// (no segment A) and the odd modulated lines close sooner (about 5 %), and
+// the first-order splits at 3.6 and 8 kHz let some of the upper bands' 1.68
+// and 0.91 s into it (at Decay 8 s another 13 %; at 1 s, where the upper
+// band is the longer, they lengthen it instead). Where
 // no tap wraps the time is the same at every host rate; at 192 kHz segment A
 // wraps from Size 49 % (Adamantium) or 54 % (Radium), the wrapped loops are
 // shorter than the lengths the decay gains were set for, and the tail shortens.
