@@ -1176,14 +1176,26 @@ namespace
             add (low - slack, high + slack);
         }
 
-        void fit (ModDelayLine& line, int n) const noexcept
+        bool exact() const noexcept { return ! accessed || lowest >= 0; }
+
+        // The circle for a line reaching `furthest` (limitReach keeps it
+        // within the allocation), or the whole allocation where no circle is exact.
+        void fit (ModDelayLine& line, int furthest, int n) const noexcept
         {
-            if (! accessed)
-                line.limitReach (n);   // written only
-            else if (lowest >= 0)
-                line.limitReach (highest + n);   // the whole allocation where that is more
-            else
-                line.limitReach (line.getAllocatedLength());
+            line.limitReach (exact() ? furthest + n : line.getAllocatedLength());
+        }
+
+        // Lines of one group share a circle length (the group's furthest
+        // exact reach), which keeps their positions moving in step.
+        template <std::size_t L>
+        static void fitGroup (const LineReach (&reach)[L], ModDelayLine* lines, int count, int n) noexcept
+        {
+            int furthest = 0;
+            for (int k = 0; k < count; ++k)
+                if (reach[k].accessed && reach[k].exact())
+                    furthest = std::max (furthest, reach[k].highest);
+            for (int k = 0; k < count; ++k)
+                reach[k].fit (lines[k], furthest, n);
         }
     };
 
@@ -1263,15 +1275,12 @@ namespace
             addLineAccesses (e, d, n, a, b, diffusers, preDelay);
         }
 
-        for (int k = 0; k < d.numLines; ++k)
-        {
-            b[k].fit (e.segmentB[k], n);
-            a[k].fit (e.segmentA[k], n);
-        }
+        LineReach::fitGroup (b, e.segmentB, d.numLines, n);
+        LineReach::fitGroup (a, e.segmentA, d.numLines, n);
         for (auto& line : e.diffuserLines)
-            diffusers.fit (line, n);
+            diffusers.fit (line, diffusers.highest, n);
         for (auto& line : e.preDelayLines)
-            preDelay.fit (line, n);
+            preDelay.fit (line, preDelay.highest, n);
     }
 }
 
