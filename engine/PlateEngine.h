@@ -126,6 +126,8 @@ public:
     float fittedRate = 0.0f;
     bool fitLinesToReach = true;   // off: every line circulates through its whole allocation
     bool wideVectors = true;       // off: the four-lane kernels run even where the processor has eight lanes
+    bool vectorKernels = true;     // off: the recursive stages run line by line and stage after stage through
+                                   // the plain block operations, the form every kernel is held to
 
     // When set, this description runs in place of the current mode's model
     // (for trying a network shape that no mode has yet).

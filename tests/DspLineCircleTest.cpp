@@ -205,3 +205,49 @@ TEST (DspLineCircle, ModulatedReadsOnCutCirclesMatchTheWholeLines)
         }
     }
 }
+
+// A tap at or past the line's length (or below zero) is taken modulo the
+// length, as the masked read takes it: whether its block meets the one being
+// written depends on that remainder, and where it does not, the direct runs
+// read exactly what writing the block and then reading it gives.
+TEST (DspLineCircle, WrappedTapsMeetTheWriteByTheirRemainder)
+{
+    constexpr int n = 32, length = 256;
+    struct Case { int delay; bool meets; };
+    const Case cases[] {
+        { 40, false }, { length + 40, false }, { 2 * length + 100, false }, { 40 - length, false },
+        { length + 10, true }, { length + 240, true }, { -10, true }, { length - 1, true }, { length - n, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "delay " << c.delay);
+        ModDelayLine direct, blocks;
+        direct.resize (length);
+        blocks.resize (length);
+        EXPECT_EQ (direct.readMeetsWrite (n, c.delay), c.meets);
+        if (c.meets)
+            continue;
+
+        Noise next;
+        std::vector<float> x (n), a (n), b (n), spare (n), readSpare (n);
+        for (int round = 0; round < 40; ++round)
+        {
+            for (auto& v : x)
+                v = next();
+            const float* const readTop = direct.readRun (n, c.delay, readSpare.data());
+            for (int s = 0; s < n; ++s)
+                a[static_cast<size_t> (s)] = readTop[-s];
+            float* const top = direct.writeRun (n, spare.data());
+            for (int s = 0; s < n; ++s)
+                top[-s] = x[static_cast<size_t> (s)];
+            direct.finishWriteRun (n, spare.data());
+
+            blocks.writeBlock (x.data(), n, 0);
+            blocks.readBlock (b.data(), n, c.delay);
+            ASSERT_EQ (a, b) << "round " << round;
+            direct.advance (n);
+            blocks.advance (n);
+        }
+    }
+}

@@ -95,6 +95,37 @@ namespace enginetest
         return s;
     }
 
+    // Subnormal values anywhere in the network's lines and filter states.
+    inline int countSubnormals (const PlateEngine& e)
+    {
+        int subnormals = 0;
+        auto count = [&subnormals] (float v) { subnormals += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0; };
+        auto countLine = [&count] (const ModDelayLine& line)
+        {
+            for (int i = 0; i < line.getLength(); ++i)
+                count (line.getBuffer()[i]);
+            count (line.getLastOutput());
+        };
+
+        for (const auto& line : e.preDelayLines) countLine (line);
+        for (const auto& line : e.diffuserLines) countLine (line);
+        for (const auto& line : e.segmentA) countLine (line);
+        for (const auto& line : e.segmentB) countLine (line);
+        for (const auto& stage : e.crossoverStates)
+            for (const auto& state : stage)
+                count (state.y);
+        for (const auto& f : e.dispersionFilters) count (f.z);
+        for (const auto& r : e.resamplers)
+            for (int k = 0; k < r.numSections; ++k)
+                count (r.branchA[k].s), count (r.branchB[k].s);
+        for (const auto* filters : { e.preEmphasis, e.deEmphasis, e.lowShelf, e.highShelf })
+            count (filters[0].z), count (filters[1].z);
+        for (const auto& s : e.toneStates) count (s.y);
+        for (const auto& s : e.widthStates) count (s.y);
+        for (const auto& s : e.noiseFilterStates) count (s.y);
+        return subnormals;
+    }
+
     // The line sizes an engine works with after a reset (each a power of two).
     constexpr int segmentBSize (int line) { return line < 16 ? 32768 : 65536; }
     constexpr int segmentASize = 16384;
@@ -142,36 +173,5 @@ namespace enginetest
 
         r.preDelay = static_cast<int> (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
         return r;
-    }
-
-    // Subnormal values anywhere in the network's lines and filter states.
-    inline int countSubnormals (const PlateEngine& e)
-    {
-        int subnormals = 0;
-        auto count = [&subnormals] (float v) { subnormals += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0; };
-        auto countLine = [&count] (const ModDelayLine& line)
-        {
-            for (int i = 0; i < line.getLength(); ++i)
-                count (line.getBuffer()[i]);
-            count (line.getLastOutput());
-        };
-
-        for (const auto& line : e.preDelayLines) countLine (line);
-        for (const auto& line : e.diffuserLines) countLine (line);
-        for (const auto& line : e.segmentA) countLine (line);
-        for (const auto& line : e.segmentB) countLine (line);
-        for (const auto& stage : e.crossoverStates)
-            for (const auto& state : stage)
-                count (state.y);
-        for (const auto& f : e.dispersionFilters) count (f.z);
-        for (const auto& r : e.resamplers)
-            for (int k = 0; k < r.numSections; ++k)
-                count (r.branchA[k].s), count (r.branchB[k].s);
-        for (const auto* filters : { e.preEmphasis, e.deEmphasis, e.lowShelf, e.highShelf })
-            count (filters[0].z), count (filters[1].z);
-        for (const auto& s : e.toneStates) count (s.y);
-        for (const auto& s : e.widthStates) count (s.y);
-        for (const auto& s : e.noiseFilterStates) count (s.y);
-        return subnormals;
     }
 }

@@ -1,4 +1,6 @@
 #include "DelayLine.h"
+#include "Lanes.h"
+#include "ModulatedReadKernel.h"
 #include "WideVectors.h"
 
 #include <algorithm>
@@ -398,117 +400,10 @@ void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, flo
     lastOutput = y;
 }
 
-template <int G>
-void ModDelayLine::readModulatedGroups (ModDelayLine* const* lines, float* const* dst, int n,
-                                        const float* targetDelays, float rampStep) noexcept
-{
-    constexpr int L = 4 * G;
-    const float* bufs[L];
-    alignas (16) int lengths[L], writeIndices[L];
-    alignas (16) float last[L], outputs[L];
-
-    for (int l = 0; l < L; ++l)
-    {
-        bufs[l] = lines[l]->data();
-        lengths[l] = lines[l]->length;
-        writeIndices[l] = lines[l]->writeIndex;
-        last[l] = lines[l]->lastDelay;
-        outputs[l] = lines[l]->lastOutput;
-    }
-
-    const __m128 scale = _mm_set1_ps (256.0f), unscale = _mm_set1_ps (1.0f / 256.0f);
-    const __m128 one = _mm_set1_ps (1.0f), cap = _mm_set1_ps (0.99f);
-    const __m128i step1 = _mm_set1_epi32 (1);
-    __m128 inc[G], d[G], y[G];
-    __m128i lastPair[G], base[G];   // lastPair = length − 2, base = writeIndex − s
-
-    for (int g = 0; g < G; ++g)
-    {
-        inc[g] = _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (targetDelays + 4 * g), _mm_load_ps (last + 4 * g)), _mm_set1_ps (rampStep));
-        lastPair[g] = _mm_sub_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (lengths + 4 * g)), _mm_set1_epi32 (2));
-        base[g] = _mm_load_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * g));
-        d[g] = _mm_load_ps (last + 4 * g);
-        y[g] = _mm_load_ps (outputs + 4 * g);
-    }
-
-    for (int s = 0; s < n; s += 4)
-    {
-        __m128 out[G][4];
-
-#pragma GCC unroll 4
-        for (int step = 0; step < 4; ++step)
-        {
-#pragma GCC unroll 4
-            for (int g = 0; g < G; ++g)
-            {
-                d[g] = _mm_add_ps (d[g], inc[g]);
-                const __m128i whole = _mm_cvttps_epi32 (d[g]);
-                const __m128 frac = _mm_sub_ps (d[g], _mm_cvtepi32_ps (whole));
-                __m128i slot = _mm_cvttps_epi32 (_mm_mul_ps (frac, scale));
-                slot = _mm_andnot_si128 (_mm_srai_epi32 (slot, 31), slot);   // a negative fraction reads entry 0
-                const __m128i j = _mm_add_epi32 (whole, base[g]);   // not yet wrapped
-                base[g] = _mm_sub_epi32 (base[g], step1);
-
-                // The table entry, computed as the table computes it.
-                const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (slot), unscale);
-                const __m128 eta = _mm_min_ps (_mm_div_ps (_mm_sub_ps (one, f), _mm_add_ps (one, f)), cap);
-
-                alignas (16) int js[4];
-                _mm_store_si128 (reinterpret_cast<__m128i*> (js), j);
-                const float* const* b4 = bufs + 4 * g;
-
-                __m128 a, b;
-                // j < 0 or j > length − 2 sets the sign of j | (length − 2 − j).
-                const __m128i outside = _mm_or_si128 (j, _mm_sub_epi32 (lastPair[g], j));
-                if (_mm_movemask_ps (_mm_castsi128_ps (outside)) == 0)
-                {
-                    // Every lane's pair lies inside its circle, side by side.
-                    const __m128 p01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b4[0] + js[0])),
-                                                     reinterpret_cast<const __m64*> (b4[1] + js[1]));   // a0 b0 a1 b1
-                    const __m128 p23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b4[2] + js[2])),
-                                                     reinterpret_cast<const __m64*> (b4[3] + js[3]));   // a2 b2 a3 b3
-                    a = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
-                    b = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
-                }
-                else
-                {
-                    alignas (16) float as[4], bs[4];
-                    for (int i = 0; i < 4; ++i)
-                    {
-                        const ModDelayLine& line = *lines[4 * g + i];
-                        const int ja = line.wrap (js[i]);
-                        as[i] = b4[i][ja];
-                        bs[i] = b4[i][ja + 1 == line.length ? 0 : ja + 1];
-                    }
-                    a = _mm_load_ps (as);
-                    b = _mm_load_ps (bs);
-                }
-                y[g] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y[g]), eta), b);
-                out[g][step] = y[g];
-            }
-        }
-
-        for (int g = 0; g < G; ++g)
-        {
-            _MM_TRANSPOSE4_PS (out[g][0], out[g][1], out[g][2], out[g][3]);
-            for (int l = 0; l < 4; ++l)
-                _mm_storeu_ps (dst[4 * g + l] + s, out[g][l]);
-        }
-    }
-
-    for (int g = 0; g < G; ++g)
-        _mm_store_ps (outputs + 4 * g, y[g]);
-    for (int l = 0; l < L; ++l)
-    {
-        lines[l]->lastDelay = targetDelays[l];
-        lines[l]->lastOutput = outputs[l];
-    }
-}
-
 void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[4], float* const (&dst)[4], int n,
                                         const float (&targetDelays)[4], float rampStep) noexcept
 {
-    readModulatedGroups<1> (lines, dst, n, targetDelays, rampStep);
+    readModulatedLanes<Lanes4, 1> (lines, dst, n, targetDelays, rampStep);
 }
 
 void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[8], float* const (&dst)[8], int n,
@@ -517,5 +412,5 @@ void ModDelayLine::readModulatedBlocks (ModDelayLine* const (&lines)[8], float* 
     if (wideVectors && processorHasWideVectors())
         readModulatedWide (lines, dst, n, targetDelays, rampStep);
     else
-        readModulatedGroups<2> (lines, dst, n, targetDelays, rampStep);
+        readModulatedLanes<Lanes4, 2> (lines, dst, n, targetDelays, rampStep);
 }

@@ -71,6 +71,22 @@ public:
         return readStart >= n - 1 ? data() + readStart : loadWrappedRun (n, readStart, spare);
     }
 
+    // The n samples of the block at delay where they lie in one run of the
+    // ring (sample s at [−s]), to read or to change in place; null where the
+    // run wraps.
+    float* directRun (int n, int delay) noexcept
+    {
+        const int start = wrap (writeIndex + delay);
+        return start >= n - 1 ? data() + start : nullptr;
+    }
+
+    // Whether the n-sample blocks at delays a and b share a sample of the circle.
+    bool runsMeet (int n, int a, int b) const noexcept
+    {
+        const int gap = wrap (a - b);
+        return gap < n || gap > length - n;
+    }
+
     // Schroeder allpass y = −g·x + v, v = (x + g·y) delayed by delay − n once
     // the block has been advanced. src and dst must differ.
     void allpassBlock (const float* src, float* dst, int n, int delay, float g) noexcept;
@@ -136,9 +152,10 @@ private:
     static void readModulatedWide (ModDelayLine* const* lines, float* const* dst, int n,
                                    const float* targetDelays, float rampStep) noexcept;
 
-    template <int G>
-    static void readModulatedGroups (ModDelayLine* const* lines, float* const* dst, int n,
-                                     const float* targetDelays, float rampStep) noexcept;
+    // Defined in ModulatedReadKernel.h, once for every vector width.
+    template <typename V, int G>
+    static void readModulatedLanes (ModDelayLine* const* lines, float* const* dst, int n,
+                                    const float* targetDelays, float rampStep) noexcept;
 
     float* data() noexcept { return buffer.get() + stagger; }
     const float* data() const noexcept { return buffer.get() + stagger; }

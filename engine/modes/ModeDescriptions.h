@@ -6,5 +6,7 @@
 // (defined in the mode's own file).
 const ModeDescription& chromeDescription();
 const ModeDescription& steelDescription();
+const ModeDescription& copperDescription();
+const ModeDescription& aluminumDescription();
 const ModeDescription& adamantiumDescription();
 const ModeDescription& radiumDescription();

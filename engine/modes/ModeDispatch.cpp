@@ -16,8 +16,8 @@ namespace
         steelDescription,    // Steel
         nullptr,             // Cobalt
         nullptr,             // Brass
-        nullptr,             // Copper
-        nullptr,             // Aluminum
+        copperDescription,   // Copper
+        aluminumDescription, // Aluminum
         nullptr,             // Unobtanium
         nullptr,             // Osmium
         adamantiumDescription,   // Adamantium

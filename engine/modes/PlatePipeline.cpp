@@ -10,9 +10,8 @@
 
 #include "../PlateEngine.h"
 #include "Dispersion.h"
-#include "SegmentPassWide.h"
-#include "SegmentRuns.h"
-#include "SkewedSplits.h"
+#include "LineSection.h"
+#include "LineSectionWide.h"
 #include "../dsp/WideVectors.h"
 #include "../dsp/Designs.h"
 #include "../dsp/SoftClip.h"
@@ -33,20 +32,6 @@ namespace
     }
 
     // Block helpers; the lengths are compile-time constants so the loops vectorise.
-    template <int N>
-    void copyBlock (const float* __restrict src, float* __restrict dst) noexcept
-    {
-        for (int i = 0; i < N; ++i)
-            dst[i] = src[i];
-    }
-
-    template <int N>
-    void addBlock (float* __restrict dst, const float* __restrict src) noexcept
-    {
-        for (int i = 0; i < N; ++i)
-            dst[i] += src[i];
-    }
-
     template <int N>
     void scaleBlock (const float* __restrict src, float* __restrict dst, float gain) noexcept
     {
@@ -149,6 +134,20 @@ namespace
 
     void runInputDiffusion (PlateEngine& e, const float* left, const float* right, int n) noexcept
     {
+        if (! e.vectorKernels)
+        {
+            // Stage 1 left, stage 1 right, stage 2 left, …
+            for (int m = 0; m < 10; ++m)
+            {
+                const float gain = m < 3 ? e.diffuserGain : e.diffuserLateGain;
+                e.diffuserLines[m].allpassBlock (m == 0 ? left : e.diffuserOutputs[m - 1], e.diffuserOutputs[m], n,
+                                                 e.diffuserDelayL[diffuserDelayIndex[m]], gain);
+                e.diffuserLines[10 + m].allpassBlock (m == 0 ? right : e.diffuserOutputs[9 + m], e.diffuserOutputs[10 + m], n,
+                                                      e.diffuserDelayR[diffuserDelayIndex[m]], gain);
+            }
+            return;
+        }
+
         int delays[20];
         float gains[10];
         float* dst[20];
@@ -163,356 +162,15 @@ namespace
         ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains);
     }
 
-    inline __m128 reversedVector (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
-
-    // A block of −0: x + (−0) is x for every x, zeros of either sign included.
-    struct NegativeZeros
-    {
-        alignas (16) float values[64];
-
-        NegativeZeros() noexcept
-        {
-            for (auto& v : values)
-                v = -0.0f;
-        }
-    };
-
-    const NegativeZeros negativeZeros;
-
-    // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
-    // each stage fed by the one before. Four lines run at once, one per vector
-    // lane: each group of four samples is transposed so that a register holds
-    // the same sample of the four lines, and the recursions advance together.
-    // G groups of four lines from `first` share the loop so that their
-    // recursions overlap. load (g, i, v) gives samples i … i + 3 of the four
-    // lines of group g, one line per vector; store (g, i, v) takes the results,
-    // or with reversedStore samples i + 3 … i of line l in v[3 − l] (the
-    // transpose does the reversal a downward delay-line write needs).
-    template <int N, int G, bool reversedStore, typename Load, typename Store>
-    inline void decayFilterLines (PlateEngine& e, int first, Load&& load, Store&& store) noexcept
-    {
-        static_assert (N % 4 == 0, "network blocks are whole vectors");
-        const __m128 c1 = _mm_set1_ps (e.crossoverLow), k1 = _mm_set1_ps (1.0f - e.crossoverLow);
-        const __m128 c2 = _mm_set1_ps (e.crossoverMid), k2 = _mm_set1_ps (1.0f - e.crossoverMid);
-        const __m128 c3 = _mm_set1_ps (e.crossoverHigh), k3 = _mm_set1_ps (1.0f - e.crossoverHigh);
-        auto& s1 = e.crossoverStates[0];
-        auto& s2 = e.crossoverStates[1];
-        auto& s3 = e.crossoverStates[2];
-
-        constexpr auto groups = static_cast<std::size_t> (G);
-        __m128 mid[groups], low[groups], upper[groups], top[groups], y1[groups], y2[groups], y3[groups];
-
-        for (int g = 0; g < G; ++g)
-        {
-            const int f = first + 4 * g;
-            mid[g] = _mm_loadu_ps (e.decayMidGain + f);
-            low[g] = _mm_loadu_ps (e.decayLowGain + f);
-            upper[g] = _mm_loadu_ps (e.decayUpperRatio + f);
-            top[g] = _mm_loadu_ps (e.decayTopRatio + f);
-            y1[g] = _mm_setr_ps (s1[f].y, s1[f + 1].y, s1[f + 2].y, s1[f + 3].y);
-            y2[g] = _mm_setr_ps (s2[f].y, s2[f + 1].y, s2[f + 2].y, s2[f + 3].y);
-            y3[g] = _mm_setr_ps (s3[f].y, s3[f + 1].y, s3[f + 2].y, s3[f + 3].y);
-        }
-
-        // The three splits run a vector of four samples apart: at step j the
-        // first works on samples 4j…4j+3, the second on the four before and
-        // the third on the four before those. Within a step the three updates
-        // are independent, so the long chain from one split into the next
-        // never holds up the recursions; each split still sees its samples
-        // in order, so the arithmetic is unchanged.
-        __m128 fromFirst[groups][4], fromSecond[groups][4];
-
-        auto step = [&] (int j, auto runFirst, auto runSecond, auto runThird)
-        {
-            __m128 v[groups][4], out[groups][4];
-
-            if constexpr (decltype (runFirst)::value)
-            {
-#pragma GCC unroll 2
-                for (int g = 0; g < G; ++g)
-                {
-                    load (g, 4 * j, v[g]);
-                    _MM_TRANSPOSE4_PS (v[g][0], v[g][1], v[g][2], v[g][3]);
-                }
-            }
-
-#pragma GCC unroll 4
-            for (int t = 0; t < 4; ++t)
-            {
-#pragma GCC unroll 2
-                for (int g = 0; g < G; ++g)
-                {
-                    if constexpr (decltype (runThird)::value)
-                    {
-                        const __m128 a = fromSecond[g][t];
-                        y3[g] = _mm_add_ps (_mm_mul_ps (k3, y3[g]), _mm_mul_ps (c3, a));
-                        out[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y3[g]), top[g]), y3[g]);
-                    }
-                    if constexpr (decltype (runSecond)::value)
-                    {
-                        const __m128 a = fromFirst[g][t];
-                        y2[g] = _mm_add_ps (_mm_mul_ps (k2, y2[g]), _mm_mul_ps (c2, a));
-                        fromSecond[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y2[g]), upper[g]), y2[g]);
-                    }
-                    if constexpr (decltype (runFirst)::value)
-                    {
-                        const __m128 a = v[g][t];
-                        y1[g] = _mm_add_ps (_mm_mul_ps (k1, y1[g]), _mm_mul_ps (c1, a));
-                        fromFirst[g][t] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (a, y1[g]), mid[g]), _mm_mul_ps (y1[g], low[g]));
-                    }
-                }
-            }
-
-            if constexpr (decltype (runThird)::value)
-            {
-#pragma GCC unroll 2
-                for (int g = 0; g < G; ++g)
-                {
-                    if constexpr (reversedStore)
-                        _MM_TRANSPOSE4_PS (out[g][3], out[g][2], out[g][1], out[g][0]);
-                    else
-                        _MM_TRANSPOSE4_PS (out[g][0], out[g][1], out[g][2], out[g][3]);
-                    store (g, 4 * (j - 2), out[g]);
-                }
-            }
-        };
-
-        runSkewedSplits<N> (step);
-
-        for (int g = 0; g < G; ++g)
-        {
-            alignas (16) float out[3][4];
-            _mm_store_ps (out[0], y1[g]);
-            _mm_store_ps (out[1], y2[g]);
-            _mm_store_ps (out[2], y3[g]);
-            for (int l = 0; l < 4; ++l)
-            {
-                const int k = first + 4 * g + l;
-                s1[k].y = out[0][l];
-                s2[k].y = out[1][l];
-                s3[k].y = out[2][l];
-            }
-        }
-    }
-
-    // The decay filter in place on lines first … first + 4·G − 1 of lineBuffers.
-    template <int N, int G>
-    void decayFilterInPlace (PlateEngine& e, int first) noexcept
-    {
-        float* x[static_cast<std::size_t> (G)][4];
-        for (int g = 0; g < G; ++g)
-            for (int l = 0; l < 4; ++l)
-                x[g][l] = e.lineBuffers[first + 4 * g + l];
-
-        decayFilterLines<N, G, false> (e, first,
-            [&x] (int g, int i, __m128 (&v)[4])
-            {
-                for (int l = 0; l < 4; ++l)
-                    v[l] = _mm_load_ps (x[g][l] + i);
-            },
-            [&x] (int g, int i, const __m128 (&v)[4])
-            {
-                for (int l = 0; l < 4; ++l)
-                    _mm_store_ps (x[g][l] + i, v[l]);
-            });
-    }
-
-    template <int N>
-    void runDecayFilter (PlateEngine& e, int numLines) noexcept
-    {
-        for (int first = 0; first + 8 <= numLines; first += 8)
-            decayFilterInPlace<N, 2> (e, first);
-    }
-
-    template <int N>
-    void readModulatedHalf (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept;
-
-    // Lines of the first half read at fixed taps, the second half modulated.
-    template <int N>
-    void readSegmentB (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
-    {
-        const int half = d.numLines / 2;
-
-        for (int k = 0; k < half; ++k)
-            e.segmentB[k].readBlock (e.lineBuffers[k], N, d.twoSegments ? e.segmentBTap[k] : e.lineDelay[k]);
-
-        readModulatedHalf<N> (e, d, mod);
-    }
-
-    template <int N>
-    void readModulatedHalf (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
-    {
-        const int half = d.numLines / 2;
-        constexpr float rampStep = 1.0f / static_cast<float> (N);
-        static_assert (N % 4 == 0, "network blocks are whole vectors");
-        auto target = [&e, &d, &mod, half] (int k)
-        {
-            return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
-        };
-
-        // Eight lines at a time, so that two groups' recursions overlap; four for what is left.
-        auto readLines = [&] (auto count, int from)
-        {
-            constexpr int C = decltype (count)::value;
-            ModDelayLine* lines[C];
-            float* dst[C];
-            float targets[C];
-            for (int l = 0; l < C; ++l)
-            {
-                lines[l] = &e.segmentB[from + l];
-                dst[l] = e.lineBuffers[from + l];
-                targets[l] = target (from + l);
-            }
-            if constexpr (C == 8)
-                ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep, e.wideVectors);
-            else
-                ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
-        };
-
-        int first = half;
-        for (; first + 8 <= d.numLines; first += 8)
-            readLines (std::integral_constant<int, 8> {}, first);
-        for (; first + 4 <= d.numLines; first += 4)
-            readLines (std::integral_constant<int, 4> {}, first);
-    }
-
-    template <int N>
-    void takeOutputTaps (PlateEngine& e, const ModeDescription& d) noexcept
-    {
-        copyBlock<N> (e.lineBuffers[d.tapLineLeft], e.tapBuffers[0]);
-        copyBlock<N> (e.lineBuffers[d.tapLineRight], e.tapBuffers[1]);
-    }
-
-    // Segment A (fixed-tap exchange with the injection added), the decay
-    // filter, the output taps and segment B's write (and, for the first half,
-    // its fixed-tap read) for 4·G lines, each stage as if run over all lines
-    // in turn: the lines do not interact until the feedback mix.
-    template <int N, int G>
-    void runSegmentGroup (PlateEngine& e, const ModeDescription& d, int first) noexcept
-    {
-        constexpr int L = 4 * G;
-        auto& T = e.lineBuffers;
-        const int half = d.numLines / 2;
-        const bool readsB = first + L <= half;
-
-        if (! SegmentRuns<L, N>::fits (e, d, first, readsB))
-        {
-            for (int k = first; k < first + L; ++k)
-            {
-                const int stage = injectedStage (d, k);
-                if (stage == 0)
-                    e.segmentA[k].writeBlock (T[k], N, 0);   // this line bypasses segment A
-                else
-                    e.segmentA[k].exchangeBlock (T[k], N, e.segmentATap[k], diffusionOutputFor (e, k, stage));
-            }
-
-            decayFilterInPlace<N, G> (e, first);
-
-            for (int k = first; k < first + L; ++k)
-            {
-                if (k == d.tapLineLeft) copyBlock<N> (T[k], e.tapBuffers[0]);
-                if (k == d.tapLineRight) copyBlock<N> (T[k], e.tapBuffers[1]);
-                if (k < half)
-                    e.segmentB[k].exchangeBlock (T[k], N, e.segmentBTap[k], nullptr);   // reads as it writes
-                else
-                    e.segmentB[k].writeBlock (T[k], N, 0);
-            }
-            return;
-        }
-
-        // One pass: the line vectors go from segment A's tap straight into the
-        // filter and from the filter straight into segment B.
-        static_assert (N <= 64, "the block of −0 covers a network block");
-        SegmentRuns<L, N> runs;
-        runs.open (e, d, first, readsB, negativeZeros.values);
-        auto& line = runs.line;
-        auto& writeA = runs.writeA;
-        auto& readA = runs.readA;
-        auto& inject = runs.inject;
-        auto& writeB = runs.writeB;
-        auto& readB = runs.readB;
-
-        auto pass = [&] (auto readsSegmentB)
-        {
-            decayFilterLines<N, G, true> (e, first,
-                [&] (int g, int i, __m128 (&v)[4])
-                {
-#pragma GCC unroll 4
-                    for (int j = 0; j < 4; ++j)
-                    {
-                        const int l = 4 * g + j;
-                        _mm_storeu_ps (writeA[l] - i - 3, reversedVector (_mm_load_ps (line[l] + i)));
-                        v[j] = _mm_add_ps (reversedVector (_mm_loadu_ps (readA[l] - i - 3)), _mm_load_ps (inject[l] + i));
-                    }
-                },
-                [&] (int g, int i, const __m128 (&v)[4])
-                {
-#pragma GCC unroll 4
-                    for (int j = 0; j < 4; ++j)
-                    {
-                        const int l = 4 * g + j;
-                        _mm_storeu_ps (writeB[l] - i - 3, v[3 - j]);
-                        if constexpr (decltype (readsSegmentB)::value)
-                            _mm_store_ps (line[l] + i, reversedVector (_mm_loadu_ps (readB[l] - i - 3)));
-                    }
-                });
-        };
-
-        if (readsB)
-            pass (std::true_type {});
-        else
-            pass (std::false_type {});
-
-        runs.close (e, d, first);
-    }
-
     template <int N>
     void runLines (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
     {
-        const int numLines = d.numLines;
-        auto& T = e.lineBuffers;
-
-        if (d.twoSegments)
-        {
-            // Eight lines at a time in vectors of eight lanes where the processor has them.
-            const bool wide = e.wideVectors && processorHasWideVectors();
-            for (int first = 0; first + 4 <= numLines;)
-            {
-                if (wide && first + 8 <= numLines && runSegmentPassWide<N> (e, d, first, negativeZeros.values))
-                {
-                    first += 8;
-                    continue;
-                }
-                runSegmentGroup<N, 1> (e, d, first);
-                first += 4;
-            }
-
-            readModulatedHalf<N> (e, d, mod);
-        }
+        if (! e.vectorKernels)
+            runLinesByStages<N> (e, d, mod);
+        else if (e.wideVectors && processorHasWideVectors())
+            runLineSectionWide<N> (e, d, mod);
         else
-        {
-            for (int k = 0; k < numLines; ++k)
-                e.segmentB[k].writeBlock (T[k], N, 0);
-
-            // Summing junctions inside the lines, at the chain sum of the injected stage.
-            float* junction = e.scratchBuffers[4];
-
-            for (int k = 0; k < numLines; ++k)
-            {
-                const int stage = injectedStage (d, k);
-                if (stage == 0)
-                    continue;
-
-                const int tap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
-                e.segmentB[k].readBlock (junction, N, tap);
-                addBlock<N> (junction, diffusionOutputFor (e, k, stage));
-                e.segmentB[k].writeBlock (junction, N, tap);
-            }
-
-            readSegmentB<N> (e, d, mod);
-            runDecayFilter<N> (e, numLines);
-            takeOutputTaps<N> (e, d);
-        }
+            runLineSection<Lanes4, N> (e, d, mod);
     }
 
     // (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
@@ -842,7 +500,15 @@ namespace
         scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
         const int stagesLeft = dispersionStageCount (d, 0, highRateClass);
         const int stagesRight = dispersionStageCount (d, 1, highRateClass);
-        disperseBlock<N> (e.dispersionFilters, stagesLeft, wetL, e.dispersionFilters + 256, stagesRight, wetR, e.wideVectors);
+        if (e.vectorKernels)
+        {
+            disperseBlock<N> (e.dispersionFilters, stagesLeft, wetL, e.dispersionFilters + 256, stagesRight, wetR, e.wideVectors);
+        }
+        else
+        {
+            for (int j = 0; j < stagesLeft; ++j) e.dispersionFilters[j].processBlock (wetL, wetL, N);
+            for (int j = 0; j < stagesRight; ++j) e.dispersionFilters[256 + j].processBlock (wetR, wetR, N);
+        }
 
         // Tone, run inside the first interpolator where there is one, then
         // interpolation back to the host rate.
@@ -1319,7 +985,15 @@ void setPlateDecay (PlateEngine& e, const ModeDescription& d)
         e.peakingFilters[1].setCoefficients (e.peakingScratch);
     }
 
-    e.outputNormaliser = d.normaliserConstant * std::sqrt (e.lineLengthSum / 115800.0f);
+    if (d.normaliserAtInternalRate)
+    {
+        const float span = 3.0f * e.internalRate;
+        e.outputNormaliser = d.normaliserConstant * std::sqrt (e.lineLengthSum / span) / std::sqrt (115800.0f / span);
+    }
+    else
+    {
+        e.outputNormaliser = d.normaliserConstant * std::sqrt (e.lineLengthSum / 115800.0f);
+    }
 
     e.toneLowGain = lookUpDecayTable (t.toneLow, seconds);
     e.toneMidGain = lookUpDecayTable (t.toneMid, seconds);

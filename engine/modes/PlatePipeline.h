@@ -50,6 +50,9 @@ struct ModeDescription
 
     const DecayTables* decayTables = nullptr;   // none: neutralDecayTables()
     float normaliserConstant = 1.0f;
+    // The normaliser k·√(lineLengthSum/115800) taken as the quotient of two
+    // roots over 3·internalRate, which rounds differently in the last bits.
+    bool normaliserAtInternalRate = false;
 
     float crossoverLowHz = 360.0f, crossoverMidHz = 3600.0f, crossoverHighHz = 8617.0f;
     float toneLowHz = 300.0f, toneHighHz = 3600.0f;

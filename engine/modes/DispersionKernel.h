@@ -1,0 +1,202 @@
+#pragma once
+
+#include <algorithm>
+
+#include "DispersionTiles.h"
+
+// The wavefront tile of the dispersion kernels, written once over a lane type
+// V (Lanes4, or Lanes8 inside the wider-instruction region); quad h of every
+// vector runs chain h. It lives in an unnamed namespace because it is
+// compiled once per vector width, each time for its own instruction set.
+namespace
+{
+    using dispersion::LaneMaskBits;
+
+    // A chain of first-order allpasses run as a skewed wavefront over a tile
+    // of up to 4·K stages: within a quad, vector k holds stages 4k..4k+3, and
+    // at step t lane l of vector k works on sample t − 4k − l, taking the
+    // sample that the lane below finished one step earlier. Every stage sees
+    // exactly its own input sequence, so the result equals running the stages
+    // one after another; a lane outside its block keeps its state (mask). A
+    // tile writes its output back in place, 4·K − 1 samples behind its input,
+    // and the next tile reads it from there. Tiles hold coefficients and
+    // states in registers.
+    //
+    // A Symmetric tile serves stages of the form {a1 c, b0 c, b1 1} (the
+    // plain allpass y = c·x + z, z = x − c·y) with one coefficient per lane
+    // and two products per step instead of three, giving the same values: ×1
+    // is exact. Its padding lanes take c = 1, which passes the input through
+    // bit for bit as the general padding {0, 1, 0} does, signed zeros
+    // included. A chain with fewer stages than the tile has padding vectors;
+    // one without stages reads its block but is never written.
+    template <typename V, int K, bool Symmetric>
+    struct AllpassTile
+    {
+        using F = typename V::Float;
+        static constexpr int lag = 4 * K - 1;
+        static constexpr int C = Symmetric ? 1 : K;   // vectors of the unused general coefficients
+        static constexpr auto vectors = static_cast<std::size_t> (K), coefficients = static_cast<std::size_t> (C);
+        static constexpr auto chains = static_cast<std::size_t> (V::quads);
+
+        F a1[vectors], b0[coefficients], b1[coefficients], z[vectors], y[vectors];
+        FirstOrderFilter* filters[chains];
+        int counts[chains];
+        float* x[chains];      // the block, read at the input and written behind it
+        float* outs[chains];   // x, or null for a chain without stages here
+
+        AllpassTile (FirstOrderFilter* const* f, const int* count, float* const* blocks) noexcept
+        {
+            for (std::size_t h = 0; h < chains; ++h)
+            {
+                filters[h] = f[h];
+                counts[h] = count[h];
+                x[h] = blocks[h];
+                outs[h] = count[h] > 0 ? blocks[h] : nullptr;
+            }
+
+            for (int k = 0; k < K; ++k)
+            {
+                alignas (32) float ca[V::lanes], cb0[V::lanes], cb1[V::lanes], cz[V::lanes];
+                for (std::size_t h = 0; h < chains; ++h)
+                    for (int l = 0; l < 4; ++l)
+                    {
+                        const auto lane = 4 * h + static_cast<std::size_t> (l);
+                        const int j = 4 * k + l;
+                        const bool used = j < counts[h];   // padding stages pass their input through
+                        ca[lane] = used ? filters[h][j].a1 : (Symmetric ? 1.0f : 0.0f);
+                        if constexpr (! Symmetric)
+                        {
+                            cb0[lane] = used ? filters[h][j].b0 : 1.0f;
+                            cb1[lane] = used ? filters[h][j].b1 : 0.0f;
+                        }
+                        cz[lane] = used ? filters[h][j].z : 0.0f;
+                    }
+                a1[k] = V::load (ca);
+                if constexpr (! Symmetric)
+                {
+                    b0[k] = V::load (cb0);
+                    b1[k] = V::load (cb1);
+                }
+                z[k] = V::load (cz);
+                y[k] = V::zero();
+            }
+        }
+
+        void storeStates() const noexcept
+        {
+            for (int k = 0; k < K; ++k)
+            {
+                alignas (32) float cz[V::lanes];
+                V::store (cz, z[k]);
+                for (std::size_t h = 0; h < chains; ++h)
+                    for (int l = 0; l < 4 && 4 * k + l < counts[h]; ++l)
+                        filters[h][4 * k + l].z = cz[4 * h + static_cast<std::size_t> (l)];
+            }
+        }
+
+        // Lane 0 of vector k's next input: the top lane of vector k − 1, or
+        // the new sample of each chain at next (h).
+        template <typename Next>
+        [[gnu::always_inline]] inline F input (int k, Next&& next) const noexcept
+        {
+            if (k == 0)
+                return V::shiftInQuads (y[0], next);
+            const F t = V::template shuffle<_MM_SHUFFLE (0, 0, 3, 3)> (y[k - 1], y[k]);   // lower3, lower3, own0, own0
+            return V::template shuffle<_MM_SHUFFLE (2, 1, 2, 0)> (t, y[k]);                // lower3, own0, own1, own2
+        }
+
+        [[gnu::always_inline]] inline F output (int k, F in) const noexcept
+        {
+            return V::add (V::mul (Symmetric ? a1[k] : b0[k], in), z[k]);
+        }
+
+        [[gnu::always_inline]] inline F nextState (int k, F in, F out) const noexcept
+        {
+            if constexpr (Symmetric)
+                return V::sub (in, V::mul (a1[k], out));
+            else
+                return V::sub (V::mul (b1[k], in), V::mul (a1[k], out));
+        }
+
+        [[gnu::always_inline]] inline void fullStep (int k, F in) noexcept
+        {
+            const F out = output (k, in);
+            z[k] = nextState (k, in, out);
+            y[k] = out;
+        }
+
+        [[gnu::always_inline]] inline void maskedStep (int k, F in, F active) noexcept
+        {
+            const F out = output (k, in);
+            z[k] = V::select (active, nextState (k, in, out), z[k]);
+            y[k] = out;
+        }
+
+        // Step t of the ramps at either end of the block: each vector at its own step u.
+        template <int N, typename Next>
+        [[gnu::always_inline]] inline void edgeStep (int t, Next&& next, const LaneMaskBits<N>& masks) noexcept
+        {
+#pragma GCC unroll 4
+            for (int k = K - 1; k >= 0; --k)
+            {
+                const int u = t - 4 * k;
+                if (u >= 0 && u < N + 3)
+                    maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
+            }
+        }
+
+        [[gnu::always_inline]] inline void storeTopLanes (int t) const noexcept
+        {
+            V::storeTopLanes ([this, t] (int h) { return outs[h] != nullptr ? outs[h] + t - lag : nullptr; }, y[K - 1]);
+        }
+
+        // Step t once the tile is full: every lane on a sample of the block.
+        [[gnu::always_inline]] inline void steadyStep (int t) noexcept
+        {
+#pragma GCC unroll 4
+            for (int k = K - 1; k >= 0; --k)
+                fullStep (k, input (k, [this, t] (int h) -> const float* { return x[h] + t; }));
+            storeTopLanes (t);
+        }
+
+        // Step t of running the tile over the block in place: the ramp-in,
+        // the steady state, then the ramp-out that drains the last 4·K − 1 outputs.
+        template <int N>
+        [[gnu::always_inline]] inline void stepAt (int t, const LaneMaskBits<N>& masks) noexcept
+        {
+            static_assert (N >= lag, "a block spans a tile's ramp");
+            static const float zero = 0.0f;
+
+            if (t < lag)
+            {
+                // The first output appears at step lag.
+                edgeStep<N> (t, [this, t] (int h) -> const float* { return x[h] + t; }, masks);
+            }
+            else if (t < N)
+            {
+                steadyStep (t);
+            }
+            else if (t < N + lag)
+            {
+                edgeStep<N> (t, [] (int) -> const float* { return &zero; }, masks);
+                storeTopLanes (t);
+            }
+        }
+    };
+
+    // Tiles run side by side, step for step, so that the recursions of one
+    // fill the latencies of the other.
+    template <int N, typename... Tiles>
+    [[gnu::always_inline]] inline void runTiles (const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
+    {
+        constexpr int full = std::max ({ Tiles::lag... });   // from here every tile is full until N
+        int t = 0;
+        for (; t < full; ++t)
+            (tiles.template stepAt<N> (t, masks), ...);
+        for (; t < N; ++t)
+            (tiles.steadyStep (t), ...);
+        for (; t < N + full; ++t)
+            (tiles.template stepAt<N> (t, masks), ...);
+        (tiles.storeStates(), ...);
+    }
+}

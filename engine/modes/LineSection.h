@@ -1,0 +1,589 @@
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "../PlateEngine.h"
+#include "../dsp/Lanes.h"
+#include "PlatePipeline.h"
+#include "SegmentRuns.h"
+#include "SkewedSplits.h"
+
+// The line section of a network block: what happens to the lines between the
+// input diffusion and the feedback mixing (segments, injection, decay filter,
+// output taps). The kernels are written once over a lane type V (Lanes4, or
+// Lanes8 inside the wider-instruction region), lines in lanes; each gives
+// exactly what its stages give run one after another over the lines
+// (runLinesByStages, the plain form).
+//
+// It lives in an unnamed namespace because it is compiled once per vector
+// width, each time for its own instruction set.
+namespace
+{
+    // A block of −0: x + (−0) is x for every x, zeros of either sign included.
+    struct NegativeZeros
+    {
+        alignas (32) float values[64];
+
+        NegativeZeros() noexcept
+        {
+            for (auto& v : values)
+                v = -0.0f;
+        }
+    };
+
+    const NegativeZeros negativeZeros;
+
+    template <int N>
+    [[gnu::always_inline]] inline void copyLineBlock (const float* __restrict src, float* __restrict dst) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            dst[i] = src[i];
+    }
+
+    //==============================================================================
+    // Three one-pole splits per line (crossoverLow, crossoverMid, crossoverHigh),
+    // each stage fed by the one before. V::width lines run at once, one per
+    // lane: each quad of four samples is transposed so that a register holds
+    // the same sample of four lines, and the recursions advance together.
+    // G vectors of lines from `first` share the loop so that their recursions
+    // overlap. load (g, i, v) gives samples i … i + 3 of the lines of vector
+    // g, v[r] holding line 4h + r in quad h; store (g, i, v) takes the results
+    // the same way, or with reversedStore samples i + 3 … i of line 4h + r in
+    // quad h of v[3 − r] (the transpose does the reversal a downward
+    // delay-line write needs).
+    //
+    // The three splits run a vector of four samples apart (runSkewedSplits):
+    // within a step the three updates are independent, so the long chain from
+    // one split into the next never holds up the recursions; each split still
+    // sees its samples in order, so the arithmetic is unchanged.
+    template <typename V, int N, int G, bool reversedStore, typename Load, typename Store>
+    [[gnu::always_inline]] inline void decayFilterLines (PlateEngine& e, int first, Load&& load, Store&& store) noexcept
+    {
+        static_assert (N % 4 == 0, "network blocks are whole vectors");
+        using F = typename V::Float;
+        constexpr int W = V::width;
+        const F c1 = V::set1 (e.crossoverLow), k1 = V::set1 (1.0f - e.crossoverLow);
+        const F c2 = V::set1 (e.crossoverMid), k2 = V::set1 (1.0f - e.crossoverMid);
+        const F c3 = V::set1 (e.crossoverHigh), k3 = V::set1 (1.0f - e.crossoverHigh);
+        auto& s1 = e.crossoverStates[0];
+        auto& s2 = e.crossoverStates[1];
+        auto& s3 = e.crossoverStates[2];
+
+        constexpr auto groups = static_cast<std::size_t> (G);
+        F mid[groups], low[groups], upper[groups], top[groups], y1[groups], y2[groups], y3[groups];
+
+        for (int g = 0; g < G; ++g)
+        {
+            const int f = first + W * g;
+            alignas (32) float states[3][V::lanes];
+            for (int l = 0; l < W; ++l)
+            {
+                states[0][l] = s1[f + l].y;
+                states[1][l] = s2[f + l].y;
+                states[2][l] = s3[f + l].y;
+            }
+            mid[g] = V::loadu (e.decayMidGain + f);
+            low[g] = V::loadu (e.decayLowGain + f);
+            upper[g] = V::loadu (e.decayUpperRatio + f);
+            top[g] = V::loadu (e.decayTopRatio + f);
+            y1[g] = V::load (states[0]);
+            y2[g] = V::load (states[1]);
+            y3[g] = V::load (states[2]);
+        }
+
+        F fromFirst[groups][4], fromSecond[groups][4];
+
+        auto step = [&] (int j, auto runFirst, auto runSecond, auto runThird)
+        {
+            F v[groups][4], out[groups][4];
+
+            if constexpr (decltype (runFirst)::value)
+            {
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
+                {
+                    load (g, 4 * j, v[g]);
+                    V::transposeQuads (v[g][0], v[g][1], v[g][2], v[g][3]);
+                }
+            }
+
+#pragma GCC unroll 4
+            for (int t = 0; t < 4; ++t)
+            {
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
+                {
+                    if constexpr (decltype (runThird)::value)
+                    {
+                        const F a = fromSecond[g][t];
+                        y3[g] = V::add (V::mul (k3, y3[g]), V::mul (c3, a));
+                        out[g][t] = V::add (V::mul (V::sub (a, y3[g]), top[g]), y3[g]);
+                    }
+                    if constexpr (decltype (runSecond)::value)
+                    {
+                        const F a = fromFirst[g][t];
+                        y2[g] = V::add (V::mul (k2, y2[g]), V::mul (c2, a));
+                        fromSecond[g][t] = V::add (V::mul (V::sub (a, y2[g]), upper[g]), y2[g]);
+                    }
+                    if constexpr (decltype (runFirst)::value)
+                    {
+                        const F a = v[g][t];
+                        y1[g] = V::add (V::mul (k1, y1[g]), V::mul (c1, a));
+                        fromFirst[g][t] = V::add (V::mul (V::sub (a, y1[g]), mid[g]), V::mul (y1[g], low[g]));
+                    }
+                }
+            }
+
+            if constexpr (decltype (runThird)::value)
+            {
+#pragma GCC unroll 2
+                for (int g = 0; g < G; ++g)
+                {
+                    if constexpr (reversedStore)
+                        V::transposeQuads (out[g][3], out[g][2], out[g][1], out[g][0]);
+                    else
+                        V::transposeQuads (out[g][0], out[g][1], out[g][2], out[g][3]);
+                    store (g, 4 * (j - 2), out[g]);
+                }
+            }
+        };
+
+        runSkewedSplits<N> (step);
+
+        for (int g = 0; g < G; ++g)
+        {
+            alignas (32) float states[3][V::lanes];
+            V::store (states[0], y1[g]);
+            V::store (states[1], y2[g]);
+            V::store (states[2], y3[g]);
+            for (int l = 0; l < W; ++l)
+            {
+                const int k = first + W * g + l;
+                s1[k].y = states[0][l];
+                s2[k].y = states[1][l];
+                s3[k].y = states[2][l];
+            }
+        }
+    }
+
+    // The decay filter in place on lines first … first + G·V::width − 1 of lineBuffers.
+    template <typename V, int N, int G>
+    void decayFilterInPlace (PlateEngine& e, int first) noexcept
+    {
+        using F = typename V::Float;
+        constexpr int W = V::width;
+        float* x[static_cast<std::size_t> (G * W)];
+        for (int l = 0; l < G * W; ++l)
+            x[l] = e.lineBuffers[first + l];
+
+        decayFilterLines<V, N, G, false> (e, first,
+            [&x] (int g, int i, F (&v)[4])
+            {
+                for (int r = 0; r < 4; ++r)
+                    v[r] = V::loadQuads ([&] (int h) { return x[W * g + 4 * h + r] + i; });
+            },
+            [&x] (int g, int i, const F (&v)[4])
+            {
+                for (int r = 0; r < 4; ++r)
+                    V::storeQuads ([&] (int h) { return x[W * g + 4 * h + r] + i; }, v[r]);
+            });
+    }
+
+    //==============================================================================
+    // The plain form, line by line.
+
+    // Segment A of a two-segment line: its write, and the exchange that reads
+    // the tap with the injection added (a line without injection bypasses it).
+    template <int N>
+    void segmentAByStages (PlateEngine& e, const ModeDescription& d, int k) noexcept
+    {
+        const int stage = injectedStage (d, k);
+        if (stage == 0)
+            e.segmentA[k].writeBlock (e.lineBuffers[k], N, 0);
+        else
+            e.segmentA[k].exchangeBlock (e.lineBuffers[k], N, e.segmentATap[k], diffusionOutputFor (e, k, stage));
+    }
+
+    // The output taps of a filtered line, then segment B of a two-segment
+    // line: the first half reads its tap as it writes, the second half only
+    // writes (its modulated read follows).
+    template <int N>
+    void segmentBByStages (PlateEngine& e, const ModeDescription& d, int k) noexcept
+    {
+        float* const x = e.lineBuffers[k];
+        if (k == d.tapLineLeft) copyLineBlock<N> (x, e.tapBuffers[0]);
+        if (k == d.tapLineRight) copyLineBlock<N> (x, e.tapBuffers[1]);
+        if (k < d.numLines / 2)
+            e.segmentB[k].exchangeBlock (x, N, e.segmentBTap[k], nullptr);
+        else
+            e.segmentB[k].writeBlock (x, N, 0);
+    }
+
+    // A single-segment line: the write, the summing junction that adds the
+    // injected stage inside the line at its chain sum, and for the first half
+    // the fixed read at the line's whole delay.
+    template <int N>
+    void singleSegmentByStages (PlateEngine& e, const ModeDescription& d, int k) noexcept
+    {
+        ModDelayLine& line = e.segmentB[k];
+        float* const x = e.lineBuffers[k];
+        line.writeBlock (x, N, 0);
+
+        if (const int stage = injectedStage (d, k); stage != 0)
+        {
+            float* const junction = e.scratchBuffers[4];
+            const int tap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
+            const float* const add = diffusionOutputFor (e, k, stage);
+            line.readBlock (junction, N, tap);
+            for (int i = 0; i < N; ++i)
+                junction[i] += add[i];
+            line.writeBlock (junction, N, tap);
+        }
+
+        if (k < d.numLines / 2)
+            line.readBlock (x, N, e.lineDelay[k]);
+    }
+
+    template <int N>
+    void takeOutputTaps (PlateEngine& e, const ModeDescription& d) noexcept
+    {
+        copyLineBlock<N> (e.lineBuffers[d.tapLineLeft], e.tapBuffers[0]);
+        copyLineBlock<N> (e.lineBuffers[d.tapLineRight], e.tapBuffers[1]);
+    }
+
+    // The second half of the lines, read modulated: lineLength (single
+    // segment) or modulatedTapBase (two segments) plus the line's offset.
+    // Eight lines at a time, so that the recursions overlap; four for what
+    // is left. Line by line where plain.
+    template <int N>
+    void readModulatedHalf (PlateEngine& e, const ModeDescription& d, const float (&mod)[16], bool plain) noexcept
+    {
+        const int half = d.numLines / 2;
+        constexpr float rampStep = 1.0f / static_cast<float> (N);
+        static_assert (N % 4 == 0, "network blocks are whole vectors");
+        auto target = [&e, &d, &mod, half] (int k)
+        {
+            return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
+        };
+
+        if (plain)
+        {
+            for (int k = half; k < d.numLines; ++k)
+                e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, target (k), rampStep);
+            return;
+        }
+
+        auto readLines = [&] (auto count, int from)
+        {
+            constexpr int C = decltype (count)::value;
+            constexpr auto size = static_cast<std::size_t> (C);
+            ModDelayLine* lines[size];
+            float* dst[size];
+            float targets[size];
+            for (int l = 0; l < C; ++l)
+            {
+                lines[l] = &e.segmentB[from + l];
+                dst[l] = e.lineBuffers[from + l];
+                targets[l] = target (from + l);
+            }
+            if constexpr (C == 8)
+                ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep, e.wideVectors);
+            else
+                ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep);
+        };
+
+        int first = half;
+        for (; first + 8 <= d.numLines; first += 8)
+            readLines (std::integral_constant<int, 8> {}, first);
+        for (; first + 4 <= d.numLines; first += 4)
+            readLines (std::integral_constant<int, 4> {}, first);
+    }
+
+    //==============================================================================
+    // Two segments, fused: segment A (write, tap with the injection added),
+    // the decay filter, the output taps and segment B (write, and for the
+    // first half its tap) for the V::width lines from `first` in one pass.
+    // The line vectors go from segment A's tap straight into the filter and
+    // from the filter straight into segment B. Returns false, touching
+    // nothing, when the lines do not fit the pass.
+    template <typename V, int N>
+    bool runTwoSegmentPass (PlateEngine& e, const ModeDescription& d, int first) noexcept
+    {
+        using F = typename V::Float;
+        constexpr int W = V::width;
+        static_assert (N <= 64, "the block of −0 covers a network block");
+        const bool readsB = first + W <= d.numLines / 2;
+        if (! SegmentRuns<W, N>::fits (e, d, first, readsB))
+            return false;
+
+        SegmentRuns<W, N> runs;
+        runs.open (e, d, first, readsB, negativeZeros.values);
+
+        auto pass = [&] (auto readsSegmentB)
+        {
+            decayFilterLines<V, N, 1, true> (e, first,
+                [&runs] (int, int i, F (&v)[4])
+                {
+#pragma GCC unroll 4
+                    for (int r = 0; r < 4; ++r)
+                    {
+                        const F block = V::reversedQuads (V::loadQuads ([&] (int h) { return runs.line[4 * h + r] + i; }));
+                        V::storeQuads ([&] (int h) { return runs.writeA[4 * h + r] - i - 3; }, block);
+                        v[r] = V::add (V::reversedQuads (V::loadQuads ([&] (int h) { return runs.readA[4 * h + r] - i - 3; })),
+                                       V::loadQuads ([&] (int h) { return runs.inject[4 * h + r] + i; }));
+                    }
+                },
+                [&runs] (int, int i, const F (&v)[4])
+                {
+#pragma GCC unroll 4
+                    for (int r = 0; r < 4; ++r)
+                    {
+                        V::storeQuads ([&] (int h) { return runs.writeB[4 * h + r] - i - 3; }, v[3 - r]);
+                        if constexpr (decltype (readsSegmentB)::value)
+                            V::storeQuads ([&] (int h) { return runs.line[4 * h + r] + i; },
+                                           V::reversedQuads (V::loadQuads ([&] (int h) { return runs.readB[4 * h + r] - i - 3; })));
+                    }
+                });
+        };
+
+        if (readsB)
+            pass (std::true_type {});
+        else
+            pass (std::false_type {});
+
+        runs.close (e, d, first);
+        return true;
+    }
+
+    // Lines first … first + count − 1 of a two-segment mode, segment by
+    // segment, with the decay filter of V.
+    template <typename V, int N>
+    void twoSegmentGroupByStages (PlateEngine& e, const ModeDescription& d, int first) noexcept
+    {
+        for (int k = first; k < first + V::width; ++k)
+            segmentAByStages<N> (e, d, k);
+        decayFilterInPlace<V, N, 1> (e, first);
+        for (int k = first; k < first + V::width; ++k)
+            segmentBByStages<N> (e, d, k);
+    }
+
+    // Groups of V::width lines take the fused pass; a group that does not fit
+    // tries it four lines at a time, and what does not fit then runs segment
+    // by segment.
+    template <typename V, int N>
+    void runTwoSegmentLines (PlateEngine& e, const ModeDescription& d) noexcept
+    {
+        constexpr int W = V::width;
+        for (int first = 0; first + W <= d.numLines; first += W)
+        {
+            if (runTwoSegmentPass<V, N> (e, d, first))
+                continue;
+
+            for (int quad = first; quad < first + W; quad += 4)
+                if (! runTwoSegmentPass<Lanes4, N> (e, d, quad))
+                    twoSegmentGroupByStages<Lanes4, N> (e, d, quad);
+        }
+    }
+
+    //==============================================================================
+    // Single segment, fused. The runs one line's pass streams through: the
+    // block's write, the summing junction and (first half) the fixed read.
+    // null where the line has no such run.
+    struct SingleSegmentRuns
+    {
+        float* write;
+        float* junction;
+        const float* add;
+        const float* read;
+    };
+
+    // The runs of line k, or false where the line needs the plain form: a run
+    // wraps around the ring, or two of them meet (then their order matters).
+    template <int N>
+    bool openSingleSegmentRuns (PlateEngine& e, const ModeDescription& d, int k, SingleSegmentRuns& runs) noexcept
+    {
+        ModDelayLine& line = e.segmentB[k];
+        runs = { line.directRun (N, 0), nullptr, nullptr, nullptr };
+        bool fits = runs.write != nullptr;
+
+        int junctionTap = 0;
+        if (const int stage = injectedStage (d, k); stage != 0)
+        {
+            junctionTap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
+            runs.junction = line.directRun (N, junctionTap);
+            runs.add = diffusionOutputFor (e, k, stage);
+            fits = fits && runs.junction != nullptr && ! line.runsMeet (N, junctionTap, 0);
+        }
+
+        if (k < d.numLines / 2)
+        {
+            const int delay = e.lineDelay[k];
+            runs.read = line.directRun (N, delay);
+            fits = fits && runs.read != nullptr && ! line.runsMeet (N, delay, 0)
+                   && ! (runs.junction != nullptr && line.runsMeet (N, delay, junctionTap));
+        }
+        return fits;
+    }
+
+    // The write and the junction of one line, four samples at a time; with
+    // Read, also the fixed read, whose quad goes to *v instead of the line.
+    template <bool Read>
+    [[gnu::always_inline]] inline void streamSingleSegment (const SingleSegmentRuns& r, const float* x, int i, __m128* v) noexcept
+    {
+        const __m128 block = _mm_load_ps (x + i);
+        _mm_storeu_ps (r.write - i - 3, Lanes4::reversedQuads (block));
+        if (r.junction != nullptr)
+        {
+            float* const at = r.junction - i - 3;
+            _mm_storeu_ps (at, _mm_add_ps (_mm_loadu_ps (at), Lanes4::reversedQuads (_mm_load_ps (r.add + i))));
+        }
+        if constexpr (Read)
+            *v = Lanes4::reversedQuads (_mm_loadu_ps (r.read - i - 3));
+    }
+
+    // The first-half lines from `first` (V::width of them) in one pass: write,
+    // junction and fixed read feed the decay filter, which writes the lines.
+    template <typename V, int N>
+    bool runSingleSegmentReadPass (PlateEngine& e, const ModeDescription& d, int first) noexcept
+    {
+        using F = typename V::Float;
+        constexpr int W = V::width;
+        SingleSegmentRuns runs[V::lanes];
+        bool fits = true;
+        for (int l = 0; l < W; ++l)
+            fits = openSingleSegmentRuns<N> (e, d, first + l, runs[l]) && fits;
+        if (! fits)
+            return false;
+
+        float* x[V::lanes];
+        for (int l = 0; l < W; ++l)
+            x[l] = e.lineBuffers[first + l];
+
+        decayFilterLines<V, N, 1, false> (e, first,
+            [&] (int, int i, F (&v)[4])
+            {
+                alignas (32) __m128 quads[V::lanes];
+#pragma GCC unroll 8
+                for (int l = 0; l < W; ++l)
+                    streamSingleSegment<true> (runs[l], x[l], i, quads + l);
+#pragma GCC unroll 4
+                for (int r = 0; r < 4; ++r)
+                    v[r] = V::loadQuads ([&] (int h) { return reinterpret_cast<const float*> (quads + 4 * h + r); });
+            },
+            [&x] (int, int i, const F (&v)[4])
+            {
+#pragma GCC unroll 4
+                for (int r = 0; r < 4; ++r)
+                    V::storeQuads ([&] (int h) { return x[4 * h + r] + i; }, v[r]);
+            });
+        return true;
+    }
+
+    // Single segment: every line's write and junction, the first half's
+    // fixed read, then the second half's modulated read, the decay filter on
+    // every line and the output taps. Lines that do not fit the fused runs
+    // take the plain form (the decay filter still runs in vectors).
+    template <typename V, int N>
+    void runSingleSegmentLines (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        constexpr int W = V::width;
+        const int half = d.numLines / 2;
+
+        for (int first = 0; first + W <= half; first += W)
+        {
+            if (runSingleSegmentReadPass<V, N> (e, d, first))
+                continue;
+            for (int k = first; k < first + W; ++k)
+                singleSegmentByStages<N> (e, d, k);
+            decayFilterInPlace<V, N, 1> (e, first);
+        }
+
+        for (int k = half; k < d.numLines; ++k)
+        {
+            SingleSegmentRuns runs;
+            if (! openSingleSegmentRuns<N> (e, d, k, runs))
+            {
+                singleSegmentByStages<N> (e, d, k);
+                continue;
+            }
+            const float* const x = e.lineBuffers[k];
+            for (int i = 0; i < N; i += 4)
+                streamSingleSegment<false> (runs, x, i, nullptr);
+        }
+
+        readModulatedHalf<N> (e, d, mod, false);
+        constexpr int G = W < 8 ? 8 / W : 1;   // eight lines, so that recursions overlap
+        for (int first = half; first + G * W <= d.numLines; first += G * W)
+            decayFilterInPlace<V, N, G> (e, first);
+        takeOutputTaps<N> (e, d);
+    }
+
+    // The decay filter of lines first … first + count − 1 stage after stage,
+    // each stage over every line before the next, one sample after another:
+    // y = (1 − c)·y + c·x, x = (x − y)·high + y·low (low = 1 for stages 2 and 3).
+    template <int N>
+    void decayFilterByStages (PlateEngine& e, int first, int count) noexcept
+    {
+        auto split = [] (float* x, OnePoleLowpass& lowpass, float c, float highGain, float lowGain) noexcept
+        {
+            const float keep = 1.0f - c;
+            float y = lowpass.y;
+            for (int i = 0; i < N; ++i)
+            {
+                const float in = x[i];
+                y = keep * y + c * in;
+                x[i] = (in - y) * highGain + y * lowGain;
+            }
+            lowpass.y = y;
+        };
+
+        auto& T = e.lineBuffers;
+        auto& states = e.crossoverStates;
+        for (int k = first; k < first + count; ++k)
+            split (T[k], states[0][k], e.crossoverLow, e.decayMidGain[k], e.decayLowGain[k]);
+        for (int k = first; k < first + count; ++k)
+            split (T[k], states[1][k], e.crossoverMid, e.decayUpperRatio[k], 1.0f);
+        for (int k = first; k < first + count; ++k)
+            split (T[k], states[2][k], e.crossoverHigh, e.decayTopRatio[k], 1.0f);
+    }
+
+    // The line section in its plain form: each stage over every line in turn,
+    // through the lines' own block operations.
+    template <int N>
+    void runLinesByStages (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        if (d.twoSegments)
+        {
+            for (int k = 0; k < d.numLines; ++k)
+                segmentAByStages<N> (e, d, k);
+            decayFilterByStages<N> (e, 0, d.numLines);
+            for (int k = 0; k < d.numLines; ++k)
+                segmentBByStages<N> (e, d, k);
+            readModulatedHalf<N> (e, d, mod, true);
+        }
+        else
+        {
+            for (int k = 0; k < d.numLines; ++k)
+                singleSegmentByStages<N> (e, d, k);
+            readModulatedHalf<N> (e, d, mod, true);
+            decayFilterByStages<N> (e, 0, d.numLines);
+            takeOutputTaps<N> (e, d);
+        }
+    }
+
+    // The line section with the kernels of V.
+    template <typename V, int N>
+    void runLineSection (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        if (d.twoSegments)
+        {
+            runTwoSegmentLines<V, N> (e, d);
+            readModulatedHalf<N> (e, d, mod, false);
+        }
+        else
+        {
+            runSingleSegmentLines<V, N> (e, d, mod);
+        }
+    }
+}
