@@ -370,36 +370,47 @@ TEST (EngineAdamantiumRadium, RadiumKeepsTheTwoSidesApart)
     }
 }
 
+// Calls of any length give what whole host blocks give, with eight-lane and
+// four-lane kernels alike, and both give what the stages give run one after
+// another in their plain form.
 TEST (EngineAdamantiumRadium, SplitHostCallsMatchWholeBlocksWithBothKernelWidths)
 {
+    struct Kernels { const char* name; bool vector, wide; };
+    const Kernels kernels[] { { "plain", false, false }, { "wide", true, true }, { "narrow", true, false } };
+
     for (const auto& m : bothModes)
         for (int rate : { 48000, 96000 })
         {
             const int hostBlock = rate > 50000 ? 128 : 64;
             const Stereo in = noise (12000);
-            Stereo byWidth[2];
+            Stereo plain;
 
-            for (bool wide : { true, false })
+            for (const auto& k : kernels)
             {
-                SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + (wide ? " wide" : " narrow"));
+                SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + ", " + k.name);
                 auto whole = makeEngine (rate, m.mode);
                 auto split = makeEngine (rate, m.mode);
                 for (auto* e : { whole.get(), split.get() })
                 {
-                    e->wideVectors = wide;
+                    e->vectorKernels = k.vector;
+                    e->wideVectors = k.wide;
                     setPlain (*e, modDepthIndex, 60.0f);
                     setPlain (*e, mixIndex, 70.0f);
                 }
 
                 const Stereo a = render (*whole, in, { hostBlock });
+                if (! k.vector)
+                {
+                    plain = a;
+                    continue;
+                }
+
                 const Stereo b = render (*split, in, { 1, 17, 46 });
                 EXPECT_EQ (a.left, b.left);
                 EXPECT_EQ (a.right, b.right);
-                byWidth[wide ? 1 : 0] = a;
+                EXPECT_EQ (a.left, plain.left);
+                EXPECT_EQ (a.right, plain.right);
             }
-
-            EXPECT_EQ (byWidth[0].left, byWidth[1].left) << m.name << " @ " << rate;
-            EXPECT_EQ (byWidth[0].right, byWidth[1].right) << m.name << " @ " << rate;
         }
 }
 
