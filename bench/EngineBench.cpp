@@ -57,7 +57,7 @@ namespace
         {
             const float* in[2] { left.data() + pos, right.data() + pos };
             float* out[2] { outL.data(), outR.data() };
-            if (rate > 50000) processHighRate (*engine, in, out, block); else processNormalRate (*engine, in, out, block);
+            if (PlateEngine::isHighRateClass (static_cast<float> (rate))) processHighRate (*engine, in, out, block); else processNormalRate (*engine, in, out, block);
             pos = (pos + static_cast<size_t> (block)) % (length - static_cast<size_t> (block));
         }
 
@@ -65,7 +65,7 @@ namespace
         {
             const float* in[2] { left.data() + pos, right.data() + pos };
             float* out[2] { outL.data(), outR.data() };
-            if (rate > 50000) processHighRate (*engine, in, out, block); else processNormalRate (*engine, in, out, block);
+            if (PlateEngine::isHighRateClass (static_cast<float> (rate))) processHighRate (*engine, in, out, block); else processNormalRate (*engine, in, out, block);
             benchmark::DoNotOptimize (outL.data());
             pos = (pos + static_cast<size_t> (block)) % (length - static_cast<size_t> (block));
         }

@@ -9,6 +9,7 @@
 #include "dsp/Filters.h"
 #include "dsp/HalfBandResampler.h"
 #include "dsp/NoiseSeed.h"
+#include "dsp/PairRotation.h"
 #include "dsp/SineLfo.h"
 
 // All reverb state of one plug-in instance: the parameter records, the current
@@ -150,6 +151,7 @@ public:
     FirstOrderFilter dispersionFilters[8192];
     OnePoleLowpass noiseFilterStates[2];
     NoiseSeed noiseSeed;
+    PairRotation pairRotations[16];   // one per adjacent line pair; reset() leaves them alone
 
     float designScratch[3] { 1.0f, 0.0f, 0.0f };
     float peakingScratch[5] { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };

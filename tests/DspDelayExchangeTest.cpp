@@ -49,7 +49,8 @@ TEST (DspDelayExchange, MatchesWriteThenReadThenAdd)
 // every line takes the fused pass and when one line forces the per-stage
 // path: a short circle whose runs wrap, a delay that reads its own block, or
 // a delay past the length; for the block lengths with their own unrolled
-// loop (32, 64), another multiple of four and one that is not.
+// loop (32, 64), another multiple of eight and one that is not, eight samples
+// a step where the processor has the lanes and four.
 TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
 {
     constexpr int stages = 4;
@@ -62,6 +63,7 @@ TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
     };
     const float gains[stages] { 0.7f, 0.6f, -0.5f, 0.45f };
 
+    for (const bool wide : { true, false })
     for (const int n : { 32, 64, 48, 30 })
     for (const auto& c : cases)
     {
@@ -85,7 +87,7 @@ TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
         {
             for (auto& v : src)
                 v = next();
-            ModDelayLine::allpassChainPair (chain, stages, src.data(), src.data() + n, dst, n, c.delays, gains);
+            ModDelayLine::allpassChainPair (chain, stages, src.data(), src.data() + n, dst, n, c.delays, gains, wide);
 
             for (int side = 0; side < 2; ++side)
                 for (int m = 0; m < stages; ++m)
@@ -96,7 +98,7 @@ TEST (DspDelayExchange, AllpassChainPairMatchesStageAfterStage)
                 }
 
             for (size_t i = 0; i < out.size(); ++i)
-                ASSERT_EQ (out[i], expected[i]) << "n " << n << " block " << b << " index " << i;
+                ASSERT_EQ (out[i], expected[i]) << (wide ? "eight" : "four") << " samples a step, n " << n << " block " << b << " index " << i;
             for (int k = 0; k < 2 * stages; ++k)
             {
                 chain[k].advance (n);

@@ -3,67 +3,16 @@
 #include <cstring>
 
 #include "EngineTestSupport.h"
-#include "engine/modes/ModeDescriptions.h"
+#include "KernelShapes.h"
 
-// Every network shape the modes use must give, bit for bit, what its stages
-// give run one after another line by line (vectorKernels off): with the
-// eight-lane kernels and with the four-lane ones. The shapes are built here
-// from Chrome's description, so they hold whether or not a mode of that shape
-// exists yet: one segment with summing junctions (16 and 32 lines, with and
-// without junctions on the wet lines), 32 lines of two segments, and the
-// 64-sample blocks of the full-rate class.
+// Every network shape the modes use (KernelShapes.h) must give, bit for bit,
+// what its stages give run one after another line by line (vectorKernels
+// off): with the eight-lane kernels and with the four-lane ones.
 using namespace enginetest;
 
 namespace
 {
-    void fourLineTapTables (PlateEngine& e) { buildFourLineTapTables (e); }
-
-    struct Shape
-    {
-        const char* name;
-        ModeDescription description;
-    };
-
-    ModeDescription withLines (ModeDescription d, int numLines, bool twoSegments, int firstInjected)
-    {
-        d.numLines = numLines;
-        d.twoSegments = twoSegments;
-        d.numLfos = numLines == 32 ? 4 : 2;
-        d.diffuserLineStep = numLines / 8;
-        d.buildTapTables = ! twoSegments ? nullptr : numLines == 32 ? fourLineTapTables : d.buildTapTables;
-        const int linesPerStage = numLines / 8;
-        for (int k = 0; k < 32; ++k)
-            d.injectionStage[k] = static_cast<signed char> (k < numLines && k >= firstInjected ? k / linesPerStage + 2 : 0);
-        d.tapLineLeft = 1;
-        d.tapLineRight = numLines - 2;   // a tap in the second half too
-        return d;
-    }
-
-    ModeDescription fullRate (ModeDescription d)
-    {
-        d.fullRate = true;
-        d.subtractedBlock = 64.0f;
-        d.dispersionRateFactor = 1.0f;
-        d.noiseDepth = 0.1f;
-        d.saturationTrim = 0.9f;
-        return d;
-    }
-
-    std::vector<Shape> shapes()
-    {
-        const ModeDescription chrome = chromeDescription();
-        return {
-            { "Chrome", chrome },
-            { "Steel", steelDescription() },
-            { "16 lines, one segment, wet lines without junctions", withLines (chrome, 16, false, 2) },
-            { "16 lines, one segment, junctions on every line", withLines (chrome, 16, false, 0) },
-            { "32 lines, one segment", withLines (chrome, 32, false, 0) },
-            { "32 lines, two segments", withLines (chrome, 32, true, 4) },
-            { "full rate, 16 lines, one segment", fullRate (withLines (chrome, 16, false, 0)) },
-            { "full rate, 32 lines, two segments", fullRate (withLines (chrome, 32, true, 4)) },
-            { "full rate, 16 lines, two segments", fullRate (steelDescription()) },
-        };
-    }
+    using kernelshapes::Shape;
 
     enum class Kernels { wide, fourLanes, plain };
 
@@ -120,7 +69,7 @@ TEST (EngineKernelShapes, EveryShapeMatchesItsStagesRunOneAfterAnother)
     struct Setting { int rate; float size; };
     const Setting settings[] { { 48000, 100.0f }, { 44100, 0.0f }, { 96000, 200.0f }, { 192000, 150.0f } };
 
-    for (const Shape& shape : shapes())
+    for (const Shape& shape : kernelshapes::shapes())
         for (const Setting& s : settings)
         {
             SCOPED_TRACE (testing::Message() << shape.name << ", " << s.rate << " Hz, Size " << s.size);

@@ -318,3 +318,29 @@ TEST (EngineNetworkShapes, NoiseTrimAndPeakingShapeTheWetPair)
         EXPECT_NEAR (ratio, c.expectedRatio, c.tolerance);
     }
 }
+
+// Above 50 kHz a full-rate network decimates and interpolates through the
+// resamplers its description names (left, then the next one for the right)
+// and leaves the others alone; below it, it uses none.
+TEST (EngineNetworkShapes, FullRateResamplersAreTheOnesNamed)
+{
+    struct Case { int rate, decimator, interpolator; };
+    for (auto c : { Case { 96000, 2, 8 }, Case { 192000, 0, 8 }, Case { 88200, 2, 10 }, Case { 48000, 2, 8 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, resamplers " << c.decimator << " and " << c.interpolator);
+        ModeDescription d;
+        d.fullRate = true;
+        d.fullRateDecimator = c.decimator;
+        d.fullRateInterpolator = c.interpolator;
+        injectLikeChrome (d);
+        auto e = engineRunning (d, c.rate);
+        render (*e, noise (4096, 9));
+
+        const bool resampling = PlateEngine::isHighRateClass (e->hostRate);
+        for (int r = 0; r < 16; ++r)
+        {
+            const bool named = resampling && (r == c.decimator || r == c.decimator + 1 || r == c.interpolator || r == c.interpolator + 1);
+            EXPECT_EQ (e->resamplers[r].branchA[0].s != 0.0f, named) << "resampler " << r;
+        }
+    }
+}

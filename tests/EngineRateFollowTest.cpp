@@ -58,6 +58,8 @@ TEST (EngineRateFollow, ARateChangeSoundsLikeASetUpAtTheNewRate)
         { "Chrome", chromeMode, nullptr },
         { "Steel", steelMode, nullptr },
         { "full-rate network", chromeMode, &fullRateNetwork() },
+        { "Unobtanium", unobtaniumMode, nullptr },
+        { "Lithium", lithiumMode, nullptr },
     };
     struct Move { int from, to; };
 
@@ -95,10 +97,31 @@ TEST (EngineRateFollow, ARateChangeSoundsLikeASetUpAtTheNewRate)
 
 // The rate change keeps what is not designed from the rates: the mode stays
 // ready, the LFO phases, the noise seed, the smoothed depths and the wet and
-// dry glides carry on.
-TEST (EngineRateFollow, ARateChangeKeepsPhasesSeedAndSmoothers)
+// dry glides carry on. It runs on the audio thread, so every line keeps its
+// buffer (nothing is allocated).
+TEST (EngineRateFollow, ARateChangeKeepsPhasesSeedSmoothersAndBuffers)
 {
     auto e = engineFor ({ "full-rate network", chromeMode, &fullRateNetwork() }, 48000);
+    render (*e, noise (20000, 6));
+
+    std::vector<const float*> buffers;
+    auto lineBuffers = [&e]
+    {
+        std::vector<const float*> b;
+        for (const auto* group : { e->segmentA, e->segmentB })
+            for (int k = 0; k < 32; ++k)
+                b.push_back (group[k].getBuffer());
+        for (const auto& line : e->diffuserLines) b.push_back (line.getBuffer());
+        for (const auto& line : e->preDelayLines) b.push_back (line.getBuffer());
+        return b;
+    };
+    buffers = lineBuffers();
+    for (int rate : { 192000, 22050, 44100 })
+    {
+        e->setSampleRate (rate);
+        EXPECT_EQ (lineBuffers(), buffers) << rate;
+    }
+    e->setSampleRate (48000);
     render (*e, noise (20000, 6));
 
     const auto lfo = e->sineLfos[1].phase;

@@ -56,7 +56,7 @@ namespace enginetest
             const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
             float* outputs[2] { out.left.data() + pos, out.right.data() + pos };
 
-            if (e.hostRate > 50000.0f)
+            if (PlateEngine::isHighRateClass (e.hostRate))
                 processHighRate (e, inputs, outputs, static_cast<int> (n));
             else
                 processNormalRate (e, inputs, outputs, static_cast<int> (n));

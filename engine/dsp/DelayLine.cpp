@@ -1,4 +1,5 @@
 #include "DelayLine.h"
+#include "AllpassChainKernel.h"
 #include "Lanes.h"
 #include "ModulatedReadKernel.h"
 #include "WideVectors.h"
@@ -302,77 +303,12 @@ void ModDelayLine::allpassBlock (const float* src, float* dst, int n, int delay,
 }
 
 void ModDelayLine::allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
-                                     float* const* dst, int n, const int* delays, const float* gains) noexcept
+                                     float* const* dst, int n, const int* delays, const float* gains, bool wideVectors) noexcept
 {
-    const bool vectorBlock = n % 4 == 0 && n <= 128;
-
-    // allpassBlock's single-pass path: neither run wraps and no read sees a
-    // sample written in this block.
-    auto singlePass = [n] (const ModDelayLine& line, int delay, const float*& readTop) noexcept
-    {
-        const int readOffset = line.wrap (delay - n);
-        const int readPos = line.wrap (line.writeIndex + readOffset);
-        readTop = line.data() + readPos;
-        return n <= line.length && ! (readOffset >= 1 && readOffset < n)
-            && readPos >= n - 1 && line.writeIndex >= n - 1;
-    };
-
-    // Each stage reads its four samples before writing them, as the per-stage
-    // pass does, so the order of every line's reads and writes is unchanged.
-    // The two sides' stages are independent and share the loop; a stage whose
-    // line wraps takes allpassBlock for both sides. The usual block lengths get
-    // a loop of known length, which unrolls into fixed offsets.
-    auto chains = [&] (auto fixedLength) noexcept
-    {
-        constexpr int knownLength = decltype (fixedLength)::value;
-        const int len = knownLength > 0 ? knownLength : n;
-        const float* inLeft = srcLeft;
-        const float* inRight = srcRight;
-
-        for (int m = 0; m < stages; ++m)
-        {
-            const int r = stages + m;
-            ModDelayLine& lineLeft = lines[m];
-            ModDelayLine& lineRight = lines[r];
-            float* const outL = dst[m];
-            float* const outR = dst[r];
-            const float* readLeft;
-            const float* readRight;
-
-            if (vectorBlock && singlePass (lineLeft, delays[m], readLeft) && singlePass (lineRight, delays[r], readRight))
-            {
-                const __m128 gain = _mm_set1_ps (gains[m]), negativeGain = _mm_set1_ps (-gains[m]);
-                float* const writeLeft = lineLeft.data() + lineLeft.writeIndex;
-                float* const writeRight = lineRight.data() + lineRight.writeIndex;
-
-#pragma GCC unroll 16
-                for (int s = 0; s < len; s += 4)
-                {
-                    const __m128 left = _mm_loadu_ps (inLeft + s), right = _mm_loadu_ps (inRight + s);
-                    const __m128 outLeft = _mm_add_ps (_mm_mul_ps (negativeGain, left), reversed (_mm_loadu_ps (readLeft - s - 3)));
-                    const __m128 outRight = _mm_add_ps (_mm_mul_ps (negativeGain, right), reversed (_mm_loadu_ps (readRight - s - 3)));
-                    _mm_storeu_ps (outL + s, outLeft);
-                    _mm_storeu_ps (outR + s, outRight);
-                    _mm_storeu_ps (writeLeft - s - 3, reversed (_mm_add_ps (left, _mm_mul_ps (gain, outLeft))));
-                    _mm_storeu_ps (writeRight - s - 3, reversed (_mm_add_ps (right, _mm_mul_ps (gain, outRight))));
-                }
-            }
-            else
-            {
-                lineLeft.allpassBlock (inLeft, outL, len, delays[m], gains[m]);
-                lineRight.allpassBlock (inRight, outR, len, delays[r], gains[m]);
-            }
-            inLeft = outL;
-            inRight = outR;
-        }
-    };
-
-    if (n == 32)
-        chains (std::integral_constant<int, 32> {});
-    else if (n == 64)
-        chains (std::integral_constant<int, 64> {});
+    if (wideVectors && n % 8 == 0 && processorHasWideVectors())
+        allpassChainPairWide (lines, stages, srcLeft, srcRight, dst, n, delays, gains);
     else
-        chains (std::integral_constant<int, 0> {});
+        allpassChainLanes<Lanes4> (lines, stages, srcLeft, srcRight, dst, n, delays, gains);
 }
 
 void ModDelayLine::readModulatedBlock (float* dst, int n, float targetDelay, float rampStep) noexcept

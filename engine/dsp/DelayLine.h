@@ -98,8 +98,10 @@ public:
     // its output to dst[] (indexed as lines). Gives exactly what allpassBlock
     // gives stage after stage; a stage whose two lines neither wrap nor read
     // their own block runs both sides four samples at a time.
+    // The samples go eight at a time where the processor has vectors of eight
+    // lanes and n is a multiple of eight (unless wideVectors is false).
     static void allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
-                                  float* const* dst, int n, const int* delays, const float* gains) noexcept;
+                                  float* const* dst, int n, const int* delays, const float* gains, bool wideVectors = true) noexcept;
 
     // Allpass-interpolated read whose delay glides linearly from the last
     // target to this one: inc = (target − last)·rampStep per sample.
@@ -151,6 +153,13 @@ private:
 
     static void readModulatedWide (ModDelayLine* const* lines, float* const* dst, int n,
                                    const float* targetDelays, float rampStep) noexcept;
+
+    // Defined in AllpassChainKernel.h, once for every vector width.
+    template <typename V>
+    static void allpassChainLanes (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
+                                   float* const* dst, int n, const int* delays, const float* gains) noexcept;
+    static void allpassChainPairWide (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
+                                      float* const* dst, int n, const int* delays, const float* gains) noexcept;
 
     // Defined in ModulatedReadKernel.h, once for every vector width.
     template <typename V, int G>

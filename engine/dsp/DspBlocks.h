@@ -8,5 +8,6 @@
 #include "Filters.h"
 #include "HalfBandResampler.h"
 #include "NoiseSeed.h"
+#include "PairRotation.h"
 #include "SineLfo.h"
 #include "SoftClip.h"

@@ -69,6 +69,10 @@ namespace
 
         [[gnu::always_inline]] static Float reversedQuads (Float v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
 
+        // The whole vector's lanes in reverse order (across quads: for
+        // kernels that run samples, not lines, in lanes).
+        [[gnu::always_inline]] static Float reversed (Float v) noexcept { return reversedQuads (v); }
+
         // The 4 × 4 transpose of every quad, as _MM_TRANSPOSE4_PS does it.
         [[gnu::always_inline]] static void transposeQuads (Float& r0, Float& r1, Float& r2, Float& r3) noexcept
         {
@@ -82,6 +86,8 @@ namespace
         [[gnu::always_inline]] static Int addInts (Int a, Int b) noexcept { return _mm_add_epi32 (a, b); }
         [[gnu::always_inline]] static Int subInts (Int a, Int b) noexcept { return _mm_sub_epi32 (a, b); }
         [[gnu::always_inline]] static Int orInts (Int a, Int b) noexcept { return _mm_or_si128 (a, b); }
+        [[gnu::always_inline]] static Int andInts (Int a, Int b) noexcept { return _mm_and_si128 (a, b); }
+        [[gnu::always_inline]] static Int greaterInts (Int a, Int b) noexcept { return _mm_cmpgt_epi32 (a, b); }   // all ones where a > b
         [[gnu::always_inline]] static Int truncate (Float v) noexcept { return _mm_cvttps_epi32 (v); }
         [[gnu::always_inline]] static Float toFloat (Int v) noexcept { return _mm_cvtepi32_ps (v); }
         [[gnu::always_inline]] static Int zeroIfNegative (Int v) noexcept { return _mm_andnot_si128 (_mm_srai_epi32 (v, 31), v); }

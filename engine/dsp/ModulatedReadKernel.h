@@ -36,12 +36,13 @@ void ModDelayLine::readModulatedLanes (ModDelayLine* const* lines, float* const*
     const F one = V::set1 (1.0f), cap = V::set1 (0.99f);
     const I step1 = V::set1Int (1);
     F inc[groups], d[groups], y[groups];
-    I lastPair[groups], base[groups];   // lastPair = length − 2, base = writeIndex − s
+    I lastPair[groups], length[groups], base[groups];   // lastPair = length − 2, base = writeIndex − s
 
     for (int g = 0; g < G; ++g)
     {
         inc[g] = V::mul (V::sub (V::loadu (targetDelays + W * g), V::load (last + W * g)), V::set1 (rampStep));
-        lastPair[g] = V::subInts (V::loadInts (lengths + W * g), V::set1Int (2));
+        length[g] = V::loadInts (lengths + W * g);
+        lastPair[g] = V::subInts (length[g], V::set1Int (2));
         base[g] = V::loadInts (writeIndices + W * g);
         d[g] = V::load (last + W * g);
         y[g] = V::load (outputs + W * g);
@@ -61,7 +62,9 @@ void ModDelayLine::readModulatedLanes (ModDelayLine* const* lines, float* const*
                 const I whole = V::truncate (d[g]);
                 const F frac = V::sub (d[g], V::toFloat (whole));
                 const I slot = V::zeroIfNegative (V::truncate (V::mul (frac, scale)));   // a negative fraction reads entry 0
-                const I j = V::addInts (whole, base[g]);   // not yet wrapped
+                // One length off where the read lies past the top of the circle.
+                I j = V::addInts (whole, base[g]);
+                j = V::subInts (j, V::andInts (V::greaterInts (j, lastPair[g]), length[g]));
                 base[g] = V::subInts (base[g], step1);
 
                 // The table entry, computed as the table computes it.
@@ -73,7 +76,8 @@ void ModDelayLine::readModulatedLanes (ModDelayLine* const* lines, float* const*
                 const float* const* lineBufs = bufs + W * g;
 
                 F a, b;
-                // j < 0 or j > length − 2 sets the sign of j | (length − 2 − j).
+                // j < 0 (a pair across the top of the circle, or a delay that
+                // wraps further) or j > length − 2 sets the sign of j | (length − 2 − j).
                 if (! V::anyNegative (V::orInts (j, V::subInts (lastPair[g], j))))
                 {
                     // Every lane's pair lies inside its circle, side by side.

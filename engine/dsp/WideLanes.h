@@ -64,6 +64,11 @@ namespace
         [[gnu::always_inline]] static Float shuffle (Float a, Float b) noexcept { return _mm256_shuffle_ps (a, b, imm); }
 
         [[gnu::always_inline]] static Float reversedQuads (Float v) noexcept { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
+        [[gnu::always_inline]] static Float reversed (Float v) noexcept
+        {
+            const __m256 r = reversedQuads (v);
+            return _mm256_permute2f128_ps (r, r, 1);
+        }
 
         [[gnu::always_inline]] static void transposeQuads (Float& r0, Float& r1, Float& r2, Float& r3) noexcept
         {
@@ -81,6 +86,8 @@ namespace
         [[gnu::always_inline]] static Int addInts (Int a, Int b) noexcept { return _mm256_add_epi32 (a, b); }
         [[gnu::always_inline]] static Int subInts (Int a, Int b) noexcept { return _mm256_sub_epi32 (a, b); }
         [[gnu::always_inline]] static Int orInts (Int a, Int b) noexcept { return _mm256_or_si256 (a, b); }
+        [[gnu::always_inline]] static Int andInts (Int a, Int b) noexcept { return _mm256_and_si256 (a, b); }
+        [[gnu::always_inline]] static Int greaterInts (Int a, Int b) noexcept { return _mm256_cmpgt_epi32 (a, b); }
         [[gnu::always_inline]] static Int truncate (Float v) noexcept { return _mm256_cvttps_epi32 (v); }
         [[gnu::always_inline]] static Float toFloat (Int v) noexcept { return _mm256_cvtepi32_ps (v); }
         [[gnu::always_inline]] static Int zeroIfNegative (Int v) noexcept { return _mm256_andnot_si256 (_mm256_srai_epi32 (v, 31), v); }

@@ -572,6 +572,65 @@ namespace
         }
     }
 
+    //==============================================================================
+    // Feedback mixing: (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
+    template <typename V, int distance, std::size_t L>
+    [[gnu::always_inline]] inline void butterflies (typename V::Float (&v)[L]) noexcept
+    {
+#pragma GCC unroll 32
+        for (int k = 0; k < static_cast<int> (L); ++k)
+        {
+            if ((k & distance) != 0)
+                continue;
+            const auto i = static_cast<std::size_t> (k), j = static_cast<std::size_t> (k + distance);
+            const auto a = v[i], b = v[j];
+            v[i] = V::add (a, b);
+            v[j] = V::sub (b, a);
+        }
+    }
+
+    // Scale, butterflies and the pair swap, V::width samples of every line at
+    // a time held in registers (element by element, so every width gives the
+    // same values).
+    template <typename V, int N, int lineCount, bool swapPairs>
+    void mixLines (PlateEngine& e) noexcept
+    {
+        constexpr auto L = static_cast<std::size_t> (lineCount);
+        const auto scale = V::set1 (e.feedbackScale);
+        float* lines[L];
+        for (std::size_t k = 0; k < L; ++k)
+            lines[k] = e.lineBuffers[static_cast<int> (k)];
+
+        for (int i = 0; i < N; i += V::width)
+        {
+            typename V::Float v[L];
+#pragma GCC unroll 32
+            for (std::size_t k = 0; k < L; ++k)
+                v[k] = V::mul (V::loadu (lines[k] + i), scale);
+
+            if constexpr (L == 16)
+            {
+                butterflies<V, 8> (v);
+                butterflies<V, 4> (v);
+                butterflies<V, 2> (v);
+            }
+            else
+            {
+                butterflies<V, 2> (v);
+                butterflies<V, 4> (v);
+                butterflies<V, 8> (v);
+                butterflies<V, 16> (v);
+            }
+
+#pragma GCC unroll 32
+            for (std::size_t k = 0; k < L; k += 2)
+            {
+                V::storeu (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
+                V::storeu (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
+            }
+        }
+    }
+
     // The line section with the kernels of V.
     template <typename V, int N>
     void runLineSection (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept

@@ -27,6 +27,21 @@ void runLineSectionWide (PlateEngine& e, const ModeDescription& d, const float (
     runLineSection<Lanes8, N> (e, d, mod);
 }
 
+template <int N, int L, bool swapPairs>
+void mixLinesWide (PlateEngine& e) noexcept
+{
+    mixLines<Lanes8, N, L, swapPairs> (e);
+}
+
+template void mixLinesWide<32, 16, true> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 16, false> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 32, true> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 32, false> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 16, true> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 16, false> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 32, true> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 32, false> (PlateEngine&) noexcept;
+
 template void runLineSectionWide<32> (PlateEngine&, const ModeDescription&, const float (&)[16]) noexcept;
 template void runLineSectionWide<64> (PlateEngine&, const ModeDescription&, const float (&)[16]) noexcept;
 

@@ -7,3 +7,7 @@ struct ModeDescription;
 // processor that has them; exactly what the four-lane kernels give.
 template <int N>
 void runLineSectionWide (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept;
+
+// The feedback mix of L lines (LineSection.h) in vectors of eight lanes.
+template <int N, int L, bool swapPairs>
+void mixLinesWide (PlateEngine& e) noexcept;

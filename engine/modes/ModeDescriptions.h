@@ -8,5 +8,7 @@ const ModeDescription& chromeDescription();
 const ModeDescription& steelDescription();
 const ModeDescription& copperDescription();
 const ModeDescription& aluminumDescription();
+const ModeDescription& unobtaniumDescription();
+const ModeDescription& lithiumDescription();
 const ModeDescription& adamantiumDescription();
 const ModeDescription& radiumDescription();

@@ -18,12 +18,12 @@ namespace
         nullptr,             // Brass
         copperDescription,   // Copper
         aluminumDescription, // Aluminum
-        nullptr,             // Unobtanium
+        unobtaniumDescription, // Unobtanium
         nullptr,             // Osmium
         adamantiumDescription,   // Adamantium
         nullptr,             // Titanium
         radiumDescription,   // Radium
-        nullptr,             // Lithium
+        lithiumDescription,  // Lithium
     };
 
     const ModeDescription* descriptionOf (int mode) noexcept

@@ -159,7 +159,7 @@ namespace
             dst[m] = e.diffuserOutputs[m];
             dst[10 + m] = e.diffuserOutputs[10 + m];
         }
-        ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains);
+        ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains, e.wideVectors);
     }
 
     template <int N>
@@ -173,70 +173,37 @@ namespace
             runLineSection<Lanes4, N> (e, d, mod);
     }
 
-    // (a, b) → (a + b, b − a) on every pair of lines `distance` apart.
-    template <int distance, std::size_t L>
-    inline void butterflies (__m128 (&v)[L]) noexcept
+    // Each adjacent pair rotated in place, a rotation block at a time.
+    template <int N>
+    void rotatePairs (PlateEngine& e, int numLines) noexcept
     {
-#pragma GCC unroll 32
-        for (int k = 0; k < static_cast<int> (L); ++k)
-        {
-            if ((k & distance) != 0)
-                continue;
-            const auto i = static_cast<std::size_t> (k), j = static_cast<std::size_t> (k + distance);
-            const __m128 a = v[i], b = v[j];
-            v[i] = _mm_add_ps (a, b);
-            v[j] = _mm_sub_ps (b, a);
-        }
-    }
-
-    // Scale, butterflies and the pair swap, four samples of every line at a time
-    // held in registers.
-    template <int N, std::size_t L, bool swapPairs>
-    void mixLines (PlateEngine& e) noexcept
-    {
-        const __m128 scale = _mm_set1_ps (e.feedbackScale);
-        float* lines[L];
-        for (std::size_t k = 0; k < L; ++k)
-            lines[k] = e.lineBuffers[k];
-
-        for (int i = 0; i < N; i += 4)
-        {
-            __m128 v[L];
-#pragma GCC unroll 32
-            for (std::size_t k = 0; k < L; ++k)
-                v[k] = _mm_mul_ps (_mm_load_ps (lines[k] + i), scale);
-
-            if constexpr (L == 16)
-            {
-                butterflies<8> (v);
-                butterflies<4> (v);
-                butterflies<2> (v);
-            }
-            else
-            {
-                butterflies<2> (v);
-                butterflies<4> (v);
-                butterflies<8> (v);
-                butterflies<16> (v);
-            }
-
-#pragma GCC unroll 32
-            for (std::size_t k = 0; k < L; k += 2)
-            {
-                _mm_store_ps (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
-                _mm_store_ps (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
-            }
-        }
+        static_assert (N % PairRotation::blockLength == 0, "network blocks are whole rotation blocks");
+        auto& T = e.lineBuffers;
+        for (int p = 0; p < numLines / 2; ++p)
+            for (int i = 0; i < N; i += PairRotation::blockLength)
+                e.pairRotations[p].processBlock (T[2 * p] + i, T[2 * p + 1] + i, T[2 * p] + i, T[2 * p + 1] + i);
     }
 
     template <int N>
     void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
         const bool swap = d.pairStep == PairStep::swap;
+        const bool wide = e.vectorKernels && e.wideVectors && processorHasWideVectors();
+        auto mix = [&e, wide] (auto lines, auto swapPairs)
+        {
+            constexpr int L = decltype (lines)::value;
+            constexpr bool S = decltype (swapPairs)::value;
+            wide ? mixLinesWide<N, L, S> (e) : mixLines<Lanes4, N, L, S> (e);
+        };
+        using sixteen = std::integral_constant<int, 16>;
+        using thirtyTwo = std::integral_constant<int, 32>;
         if (d.numLines == 16)
-            swap ? mixLines<N, 16, true> (e) : mixLines<N, 16, false> (e);
+            swap ? mix (sixteen {}, std::true_type {}) : mix (sixteen {}, std::false_type {});
         else
-            swap ? mixLines<N, 32, true> (e) : mixLines<N, 32, false> (e);
+            swap ? mix (thirtyTwo {}, std::true_type {}) : mix (thirtyTwo {}, std::false_type {});
+
+        if (d.pairStep == PairStep::rotate)
+            rotatePairs<N> (e, d.numLines);
     }
 
     // Output tone of the network block: the lower split then the upper split,
@@ -1042,6 +1009,11 @@ void preparePlateMode (PlateEngine& e, const ModeDescription& d)
     }
 
     designRateCoefficients (e, d);
+
+    // Only a rotating mode sets the angles; the others never read them.
+    if (d.pairStep == PairStep::rotate)
+        for (auto& rotation : e.pairRotations)
+            rotation.setAngle (d.pairRotationAngle);
 
     setPlateSize (e, d, e.sizeFactor);
     setPlateDecay (e, d);

@@ -17,7 +17,9 @@ struct DecayTables
     float toneLow[31];    // toneLowGain
 };
 
-enum class PairStep { swap, none };
+// The last step of the feedback mixing on each adjacent line pair (T_2p, T_2p+1):
+// swap them, leave them, or rotate them by pairRotationAngle (pairRotations).
+enum class PairStep { swap, none, rotate };
 
 struct PeakingSettings
 {
@@ -75,6 +77,7 @@ struct ModeDescription
 
     int tapLineLeft = 1, tapLineRight = 0;   // lines feeding the wet pair
     PairStep pairStep = PairStep::swap;
+    float pairRotationAngle = 0.0f;          // radians, for PairStep::rotate
 
     float noiseDepth = 0.0f;       // full-rate modes
     float saturationTrim = 1.0f;   // 1 means none
