@@ -12,5 +12,7 @@ const ModeDescription& copperDescription();
 const ModeDescription& aluminumDescription();
 const ModeDescription& unobtaniumDescription();
 const ModeDescription& lithiumDescription();
+const ModeDescription& adamantiumDescription();
+const ModeDescription& radiumDescription();
 const ModeDescription& osmiumDescription();
 const ModeDescription& titaniumDescription();

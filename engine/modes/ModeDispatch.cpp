@@ -20,9 +20,9 @@ namespace
         aluminumDescription, // Aluminum
         unobtaniumDescription, // Unobtanium
         osmiumDescription,   // Osmium
-        nullptr,             // Adamantium
+        adamantiumDescription, // Adamantium
         titaniumDescription, // Titanium
-        nullptr,             // Radium
+        radiumDescription,   // Radium
         lithiumDescription,  // Lithium
     };
 
