@@ -137,8 +137,15 @@ juce::File QuillmorPlate::getPresetFolder (int kind) const
     static const char* const kinds[] = { "Factory", "User", "Designer" };
     const auto base = presetBaseFolder();
 
-    if (kind < 0 || kind > 2 || ! base.isDirectory())
+    if (kind < 0 || kind > 2 || base == juce::File())
         return {};
+
+   #if JUCE_WINDOWS
+    if (! base.isDirectory())
+        return {};
+   #endif
+    // Elsewhere the base is the user's configuration folder, which a fresh account may not have
+    // yet: the path is still given, and creating the preset folders creates it too.
 
     return base.getChildFile ("Quillmor DSP, LLC/QuillmorPlate/Presets").getChildFile (kinds[kind]);
 }
