@@ -3,6 +3,7 @@
 #include "editor/QuillmorPlateEditor.h"
 #include "engine/modes/ModeDispatch.h"
 #include "core/ParameterText.h"
+#include "core/ReverbTail.h"
 
 #include <cmath>
 
@@ -144,7 +145,7 @@ const juce::String QuillmorPlate::getOutputChannelName (int channelIndex) const 
 bool QuillmorPlate::isInputChannelStereoPair (int) const  { return true; }
 bool QuillmorPlate::isOutputChannelStereoPair (int) const { return true; }
 
-double QuillmorPlate::getTailLengthSeconds() const { return 0.0; }
+double QuillmorPlate::getTailLengthSeconds() const { return reverbTailUpperBoundSeconds(); }
 bool QuillmorPlate::acceptsMidi() const  { return false; }
 bool QuillmorPlate::producesMidi() const { return false; }
 
