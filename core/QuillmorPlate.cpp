@@ -2,8 +2,10 @@
 
 #include "editor/QuillmorPlateEditor.h"
 #include "engine/modes/ModeDispatch.h"
+#include "core/ChangeRelay.h"
 #include "core/ParameterText.h"
 #include "core/ReverbTail.h"
+#include "core/ThreadRoles.h"
 
 #include <cmath>
 
@@ -67,6 +69,12 @@ QuillmorPlate::QuillmorPlate()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    ThreadRoles::noteIfMessageThread();
+    changeRelay = ChangeRelay::startFor (*this);
+
+    for (int i = 0; i < numParameters; ++i)
+        initParameterInfo (parameterShapes[i], i);
+
     engine.setSampleRate (48000);
 
     // Every record starts at the marker −1, so all twelve defaults are applied, Type last.
@@ -74,7 +82,7 @@ QuillmorPlate::QuillmorPlate()
     {
         const float d = engine.getDefaultNormalized (i);
 
-        if (! (d == engine.parameters[i].normalisedValue))
+        if (! (d == handOff.value (i)))
         {
             setParameter (i, d);
         }
@@ -85,18 +93,41 @@ QuillmorPlate::QuillmorPlate()
     uiWidth = 825;
     uiHeight = 435;
     mixLock = false;
-
-    changeRelay.startTimerHz (30);
 }
 
-QuillmorPlate::~QuillmorPlate() = default;
+QuillmorPlate::~QuillmorPlate()
+{
+    // First of all: from here on no timer callback reaches this processor.
+    changeRelay->detachAndRelease();
+}
 
 //==============================================================================
 const juce::String QuillmorPlate::getName() const { return "QuillmorPlate"; }
 
-void QuillmorPlate::prepareToPlay (double, int) { engine.reset(); }
-void QuillmorPlate::releaseResources() {}
-void QuillmorPlate::reset() { engine.reset(); }
+void QuillmorPlate::prepareToPlay (double, int)
+{
+    {
+        const EngineHandOff::ExclusiveAccess access (handOff);
+        engine.reset();
+    }
+
+    handOff.setAudioRunning (true);
+}
+
+void QuillmorPlate::releaseResources()
+{
+    handOff.setAudioRunning (false);
+    handOff.applyPendingNow();
+}
+
+void QuillmorPlate::reset()
+{
+    // On the audio thread the next block clears the engine; elsewhere it is cleared at once.
+    handOff.requestReset();
+
+    if (! handOff.isAudioThread())
+        handOff.applyPendingNow();
+}
 
 bool QuillmorPlate::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -111,11 +142,22 @@ void QuillmorPlate::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    const float rate = (float) getSampleRate();
-    engine.setSampleRate ((int) rate);
-
     const int n = buffer.getNumSamples();
     const ChannelMap map = mapChannels (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    // Takes the engine without waiting, and with it every change made since the last block.
+    const EngineHandOff::BlockAccess block (handOff);
+
+    if (! block.entered())
+    {
+        // Another thread is setting up a mode or resetting the engine.
+        if (map.valid && n > 0)
+            passThrough (map, n);
+        return;
+    }
+
+    const float rate = (float) getSampleRate();
+    engine.setSampleRate ((int) rate);
 
     if (! map.valid || n <= 0)
         return;
@@ -149,7 +191,11 @@ double QuillmorPlate::getTailLengthSeconds() const { return reverbTailUpperBound
 bool QuillmorPlate::acceptsMidi() const  { return false; }
 bool QuillmorPlate::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* QuillmorPlate::createEditor() { return new QuillmorPlateEditor (*this); }
+juce::AudioProcessorEditor* QuillmorPlate::createEditor()
+{
+    ThreadRoles::noteMessageThread();
+    return new QuillmorPlateEditor (*this);
+}
 bool QuillmorPlate::hasEditor() const { return true; }
 
 //==============================================================================
@@ -166,7 +212,7 @@ float QuillmorPlate::getParameter (int index)
     if (index < 0 || index >= numParameters)
         return 0.0f;
 
-    return engine.parameters[index].normalisedValue;
+    return handOff.value (index);
 }
 
 const juce::String QuillmorPlate::getParameterText (int index)
@@ -174,7 +220,10 @@ const juce::String QuillmorPlate::getParameterText (int index)
     if (index < 0 || index >= numParameters)
         return {};
 
-    return parameterDisplayText (index, engine.parameters[index].plainValue);
+    auto record = parameterShapes[index];
+    record.normalisedValue = handOff.value (index);
+    toPlain (record);
+    return parameterDisplayText (index, record.plainValue);
 }
 
 float QuillmorPlate::getParameterDefaultValue (int index)
@@ -192,35 +241,24 @@ void QuillmorPlate::setParameter (int index, float newValue)
 
     const float value = juce::jlimit (0.0f, 1.0f, newValue);
 
-    if (value == engine.parameters[index].normalisedValue)
+    if (! handOff.store (index, value))
         return;
 
-    if (index == typeIndex)
-    {
-        // A mode switch resets and prepares the engine: keep the audio callback out meanwhile.
-        const juce::ScopedLock sl (getCallbackLock());
-        engine.setParameterNormalized (index, value);
-    }
-    else
-    {
-        engine.setParameterNormalized (index, value);
-    }
+    // A mode switch resets and sets up the engine: never on the audio thread when it comes from
+    // elsewhere (blocks pass dry meanwhile). Any change reaches the engine at once while no audio
+    // runs; otherwise the next block takes it.
+    if (! handOff.isAudioThread() && (index == typeIndex || ! handOff.isAudioRunning()))
+        handOff.applyPendingNow();
 
     announceParameterChange();
 }
 
 void QuillmorPlate::announceParameterChange()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (ThreadRoles::isMessageThread())
         sendChangeMessage();
     else
-        changePendingFromOtherThread.store (true, std::memory_order_release);
-}
-
-void QuillmorPlate::ChangeRelay::timerCallback()
-{
-    if (plate.changePendingFromOtherThread.exchange (false, std::memory_order_acquire))
-        plate.sendChangeMessage();
+        changeRelay->markPending();
 }
 
 juce::String QuillmorPlate::getParameterUnit (int index) const { return parameterUnitText (index); }
@@ -230,7 +268,7 @@ float QuillmorPlate::parseParameterText (int index, const juce::String& text) co
     if (index < 0 || index >= numParameters)
         return 0.0f;
 
-    return parseTypedValue (engine.parameters[index], parameterUnitText (index), text);
+    return parseTypedValue (parameterShapes[index], parameterUnitText (index), text);
 }
 
 //==============================================================================

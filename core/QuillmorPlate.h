@@ -2,12 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <juce_events/juce_events.h>
-
 #include "engine/PlateEngine.h"
+#include "core/EngineHandOff.h"
 #include "core/ParameterInfo.h"
 #include "core/PluginVersion.h"
+
+class ChangeRelay;
+namespace StateXml { class Attributes; }
 
 // The audio processor the host adapter creates: owns the reverb engine, answers the host's
 // callbacks through the legacy index-based parameter interface, and carries the preset name,
@@ -52,6 +53,9 @@ public:
     const juce::String getParameterText (int index) override;
     using juce::AudioProcessor::getParameterText;
     float getParameterDefaultValue (int index) override;
+
+    // The one way a parameter changes, from any thread (host, editor, state, presets): the value
+    // of record changes at once; the engine takes it as EngineHandOff describes.
     void setParameter (int index, float newValue) override;
 
     // Unit text used to strip a typed unit (" %", " ms", …; "" for Type).
@@ -87,6 +91,10 @@ public:
     // The editor tells the host about its own parameter changes.
     using juce::AudioProcessor::sendParamChangeMessageToListeners;
 
+    // Holds the engine for the calling thread (never the audio thread) with every pending change
+    // applied, e.g. to read its state; blocks that start meanwhile pass through dry.
+    EngineHandOff::ExclusiveAccess accessEngine() { return EngineHandOff::ExclusiveAccess (handOff); }
+
     //==============================================================================
     PlateEngine engine;
     juce::String presetName;
@@ -95,20 +103,20 @@ public:
     bool mixLock = false;
 
 private:
+    void applyStateAttributes (const juce::XmlElement& xml, const StateXml::Attributes& attributes);
     void applyPresetXml (const juce::XmlElement& xml);
+    void applyPresetText (const juce::String& text);
     void announceParameterChange();
 
-    // Host automation calls setParameter on the audio thread, where posting a message would lock
-    // and may allocate; it raises this flag instead, and a message-thread timer sends the message.
-    struct ChangeRelay : juce::Timer
-    {
-        explicit ChangeRelay (QuillmorPlate& p) : plate (p) {}
-        void timerCallback() override;
-        QuillmorPlate& plate;
-    };
+    // Curves and ranges of the twelve parameters, never written after construction: texts are
+    // made from these and the values of record, so reading them never races the audio thread.
+    ParameterInfo parameterShapes[numParameters];
 
-    std::atomic<bool> changePendingFromOtherThread { false };
-    ChangeRelay changeRelay { *this };
+    EngineHandOff handOff { engine };
+
+    // Posting a message from the audio thread would lock and may allocate; changes made off the
+    // message thread are relayed from a message-thread timer instead.
+    ChangeRelay* changeRelay = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmorPlate)
 };

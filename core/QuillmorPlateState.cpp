@@ -40,13 +40,18 @@ void QuillmorPlate::buildStateXml (juce::XmlElement& xml)
 
 void QuillmorPlate::applyStateXml (const juce::XmlElement& xml)
 {
+    applyStateAttributes (xml, StateXml::Attributes (xml));
+}
+
+void QuillmorPlate::applyStateAttributes (const juce::XmlElement& xml, const StateXml::Attributes& attributes)
+{
     if (! StateXml::hasStateTag (xml))
         return;
 
-    presetName = StateXml::readPresetName (xml);
+    presetName = StateXml::readPresetName (attributes);
 
     for (int i = 0; i < numParameters; ++i)
-        if (const auto value = StateXml::readNormalised (xml, parameterHostName (i)))
+        if (const auto value = StateXml::readNormalised (attributes, parameterHostName (i)))
             setParameter (i, *value);
 
     announceParameterChange();
@@ -69,16 +74,17 @@ void QuillmorPlate::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    applyStateXml (*xml);
+    const StateXml::Attributes attributes (*xml);
+    applyStateAttributes (*xml, attributes);
 
     // The lock and the editor size are read whatever the element's tag is.
-    const auto* lock = StateXml::findAttribute (*xml, "mixLock");
+    const auto* lock = attributes.find ("mixLock");
     mixLock = lock != nullptr && readBoolText (*lock);
 
-    if (const auto* width = StateXml::findAttribute (*xml, "uiWidth"))
+    if (const auto* width = attributes.find ("uiWidth"))
         uiWidth = juce::jlimit (minEditorWidth, maxEditorWidth, width->getIntValue());
 
-    if (const auto* height = StateXml::findAttribute (*xml, "uiHeight"))
+    if (const auto* height = attributes.find ("uiHeight"))
         uiHeight = juce::jlimit (minEditorHeight, maxEditorHeight, height->getIntValue());
 }
 
@@ -94,13 +100,14 @@ void QuillmorPlate::applyPresetXml (const juce::XmlElement& xml)
     if (! StateXml::hasStateTag (xml))
         return;
 
-    presetName = StateXml::readPresetName (xml);
+    const StateXml::Attributes attributes (xml);
+    presetName = StateXml::readPresetName (attributes);
 
     // Mix last, and only while the mix lock is off; the host hears of every value.
-    auto applyOne = [this, &xml] (int index)
+    auto applyOne = [this, &attributes] (int index)
     {
         beginParameterChangeGesture (index);
-        const float value = StateXml::readNormalised (xml, parameterHostName (index)).value_or (getParameter (index));
+        const float value = StateXml::readNormalised (attributes, parameterHostName (index)).value_or (getParameter (index));
         setParameter (index, value);
         sendParamChangeMessageToListeners (index, value);
         endParameterChangeGesture (index);
@@ -114,6 +121,13 @@ void QuillmorPlate::applyPresetXml (const juce::XmlElement& xml)
 }
 
 void QuillmorPlate::presetFromText (const juce::String& text)
+{
+    // Clipboard text has the preset files' cap.
+    if (text.getNumBytesAsUTF8() <= (size_t) StateXml::maxPresetTextBytes)
+        applyPresetText (text);
+}
+
+void QuillmorPlate::applyPresetText (const juce::String& text)
 {
     if (const auto xml = StateXml::parse (text))
         applyPresetXml (*xml);
@@ -129,7 +143,7 @@ bool QuillmorPlate::savePresetFile (const juce::File& file)
 void QuillmorPlate::loadPresetFile (juce::File file)
 {
     if (const auto text = StateXml::readPresetFileText (file))
-        presetFromText (*text);
+        applyPresetText (*text);
 }
 
 juce::File QuillmorPlate::getPresetFolder (int kind) const

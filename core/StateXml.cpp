@@ -1,7 +1,15 @@
 #include "core/StateXml.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 #include <locale>
 #include <sstream>
 
@@ -90,9 +98,55 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     return juce::XmlDocument (text).getDocumentElement (true);
 }
 
-std::optional<juce::String> readPresetFileText (const juce::File& file)
+namespace
 {
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+// Opened without blocking (a FIFO would wait for a writer for ever) and read only when it is a
+// regular file: devices and pipes report no size and may never end.
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t cap)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    struct stat info {};
+    std::optional<juce::MemoryBlock> result;
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64) info.st_size <= cap)
+    {
+        // Read with the cap: the size may change after the check.
+        juce::MemoryBlock data (cap + 1);
+        size_t total = 0;
+
+        for (;;)
+        {
+            const auto got = ::read (fd, static_cast<char*> (data.getData()) + total, cap + 1 - total);
+
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+
+            total += (size_t) got;
+            if (total > cap)
+                break;
+        }
+
+        if (total <= cap)
+        {
+            data.setSize (total);
+            result = std::move (data);
+        }
+    }
+
+    ::close (fd);
+    return result;
+}
+#else
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t cap)
+{
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) cap)
         return std::nullopt;
 
     juce::FileInputStream in (file);
@@ -100,18 +154,28 @@ std::optional<juce::String> readPresetFileText (const juce::File& file)
     if (! in.openedOk())
         return std::nullopt;
 
-    // Read through the stream with a cap: the size may change after the check, and special
-    // files report no size at all.
     juce::MemoryBlock data;
 
-    if (in.readIntoMemoryBlock (data, maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
+    if (in.readIntoMemoryBlock (data, (ssize_t) cap + 1) > cap)
+        return std::nullopt;
+
+    return data;
+}
+#endif
+} // namespace
+
+std::optional<juce::String> readPresetFileText (const juce::File& file)
+{
+    auto data = readRegularFile (file, (size_t) maxPresetFileBytes);
+
+    if (! data)
         return std::nullopt;
 
     // A zero byte past the end: the framework's decoding looks one byte beyond a file that
     // holds nothing but a byte order mark.
-    const auto size = (int) data.getSize();
-    data.append ("", 1);
-    return juce::String::createStringFromData (data.getData(), size);
+    const auto size = (int) data->getSize();
+    data->append ("", 1);
+    return juce::String::createStringFromData (data->getData(), size);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)
@@ -157,28 +221,109 @@ bool hasStateTag (const juce::XmlElement& xml)
     return xml.getTagName().equalsIgnoreCase (tagName);
 }
 
-juce::String readPresetName (const juce::XmlElement& xml)
+namespace
 {
-    const auto* name = findAttribute (xml, "presetName");
-    return name != nullptr ? *name : juce::String();
+const char* const stateAttributeNames[] = { "presetName", "Mix", "PreDelay", "Decay", "Size", "Width", "ModRate",
+                                            "ModDepth", "LowEQFreq", "LowEQGain", "HighEQFreq", "HighEQGain", "Type",
+                                            "mixLock", "uiWidth", "uiHeight" };
+
+int stateAttributeSlot (juce::StringRef name)
+{
+    for (int i = 0; i < (int) std::size (stateAttributeNames); ++i)
+        if (name.text.compareIgnoreCase (juce::CharPointer_UTF8 (stateAttributeNames[i])) == 0)
+            return i;
+
+    return -1;
+}
+} // namespace
+
+Attributes::Attributes (const juce::XmlElement& xml)
+{
+    static_assert (std::size (stateAttributeNames) == numNames);
+
+    // The framework offers attributes only by index or name, each lookup walking the list from
+    // its start; on a copy, the first attribute is read and removed, which is constant time.
+    juce::XmlElement copy (xml);
+
+    for (int remaining = copy.getNumAttributes(); remaining > 0; --remaining)
+    {
+        const auto name = copy.getAttributeName (0);
+        const int slot = stateAttributeSlot (name);
+
+        if (slot >= 0 && ! present[slot])
+        {
+            present[slot] = true;
+            found[slot] = copy.getAttributeValue (0);
+        }
+
+        copy.removeAttribute (juce::Identifier (name));
+    }
 }
 
-const juce::String* findAttribute (const juce::XmlElement& xml, juce::StringRef name)
+const juce::String* Attributes::find (juce::StringRef name) const
 {
     // A character reference outside Unicode decodes to bytes that are not UTF-8; such a value
     // counts as absent, since every string operation on it would be unsafe.
-    for (int i = 0; i < xml.getNumAttributes(); ++i)
-        if (xml.getAttributeName (i).equalsIgnoreCase (name))
-            return isValidUtf8 (xml.getAttributeValue (i)) ? &xml.getAttributeValue (i) : nullptr;
+    const int slot = stateAttributeSlot (name);
 
-    return nullptr;
+    if (slot < 0 || ! present[slot] || ! isValidUtf8 (found[slot]))
+        return nullptr;
+
+    return &found[slot];
 }
 
-std::optional<float> readNormalised (const juce::XmlElement& xml, juce::StringRef name)
+juce::String readPresetName (const Attributes& attributes)
 {
-    const auto* text = findAttribute (xml, name);
+    const auto* name = attributes.find ("presetName");
+    return name != nullptr ? name->substring (0, maxPresetNameLength) : juce::String();
+}
 
-    if (text == nullptr)
+bool isDecimalNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+
+    while (p.isWhitespace())
+        ++p;
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    int digits = 0;
+    while (isDigit (*p)) { ++p; ++digits; }
+
+    if (*p == '.')
+        for (++p; isDigit (*p); ++p)
+            ++digits;
+
+    if (digits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (! isDigit (*p))
+            return false;
+
+        while (isDigit (*p))
+            ++p;
+    }
+
+    while (p.isWhitespace())
+        ++p;
+
+    return p.isEmpty();
+}
+
+std::optional<float> readNormalised (const Attributes& attributes, juce::StringRef name)
+{
+    const auto* text = attributes.find (name);
+
+    if (text == nullptr || ! isDecimalNumber (*text))
         return std::nullopt;
 
     const double v = text->getDoubleValue();

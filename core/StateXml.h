@@ -21,6 +21,12 @@ bool isAcceptableText (const juce::String& text);
 // Strict UTF-8: no malformed, overlong or surrogate sequences.
 bool isValidUtf8 (const juce::String& text);
 
+// Clipboard text and preset files above this size are not read.
+inline constexpr int maxPresetTextBytes = (int) maxPresetFileBytes;
+
+// Longest preset name kept (in characters); a longer one is cut where it is read.
+inline constexpr int maxPresetNameLength = 256;
+
 // The document element of `text` with its attributes (children are not read), or nothing
 // when the text is refused or malformed.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
@@ -39,14 +45,32 @@ juce::String numberText (double value);
 
 bool hasStateTag (const juce::XmlElement& xml);
 
-// The attribute value whose name matches without regard to case; nothing when absent or when
-// the value is not valid UTF-8.
-const juce::String* findAttribute (const juce::XmlElement& xml, juce::StringRef name);
+// The values of the attributes that the state reads (presetName, the twelve parameters, mixLock,
+// uiWidth, uiHeight), names matched without regard to case, the first match of each kept.
+// Collected in one pass: the framework walks its attribute list from the start on every
+// indexed or named lookup, which made an element with thousands of attributes take minutes.
+class Attributes
+{
+public:
+    explicit Attributes (const juce::XmlElement& xml);
 
-// The presetName attribute; empty when absent or not valid UTF-8.
-juce::String readPresetName (const juce::XmlElement& xml);
+    // The value of a state attribute; nothing when absent, when not valid UTF-8, or when `name`
+    // is not one of the names above.
+    const juce::String* find (juce::StringRef name) const;
 
-// A normalised parameter value read from an attribute: nothing when absent or not finite,
-// otherwise clamped to [0, 1].
-std::optional<float> readNormalised (const juce::XmlElement& xml, juce::StringRef name);
+private:
+    static constexpr int numNames = 16;
+    juce::String found[numNames];
+    bool present[numNames] {};
+};
+
+// The presetName attribute, cut to maxPresetNameLength; empty when absent or not valid UTF-8.
+juce::String readPresetName (const Attributes& attributes);
+
+// A normalised parameter value read from an attribute: nothing when absent, not a decimal
+// number ("0x10", "", "1,5") or not finite, otherwise clamped to [0, 1].
+std::optional<float> readNormalised (const Attributes& attributes, juce::StringRef name);
+
+// Optional sign, digits with at most one decimal point, optional exponent; white space around.
+bool isDecimalNumber (const juce::String& text);
 } // namespace StateXml

@@ -373,14 +373,12 @@ void QuillmorPlateEditor::refreshFromProcessor()
     float values[EditorLayout::numKnobs + 1];
     juce::String texts[EditorLayout::numKnobs + 1];
 
+    // The values and texts come from the processor's values of record, which are safe to read
+    // while a block runs: no lock, so the host's audio callback never waits for a refresh.
+    for (int i = 0; i <= EditorLayout::numKnobs; ++i)
     {
-        const juce::ScopedLock lock (plate.getCallbackLock());
-
-        for (int i = 0; i <= EditorLayout::numKnobs; ++i)
-        {
-            values[i] = plate.getParameter (i);
-            texts[i] = plate.getParameterText (i);
-        }
+        values[i] = plate.getParameter (i);
+        texts[i] = plate.getParameterText (i);
     }
 
     for (int i = 0; i < EditorLayout::numKnobs; ++i)

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <limits>
 #include <thread>
 
@@ -150,29 +152,90 @@ TEST (CoreProcessor, SetParameterSendsOneChangeMessageOnlyForAcceptedChanges)
     plate.removeChangeListener (&counter);
 }
 
-TEST (CoreProcessor, ModeSwitchWaitsForTheAudioCallback)
+// A Type change from the message thread sets the mode up there, never inside the host's callback
+// lock; a block that starts meanwhile passes through dry at once instead of waiting for it.
+TEST (CoreProcessor, ModeSwitchAndAudioCallbackNeverWaitForEachOther)
 {
     QuillmorPlate plate;
-    const float before = plate.getParameter (typeIndex);
-    std::atomic<bool> done { false };
-    std::thread setter;
+    plate.setPlayConfigDetails (2, 2, 48000.0, 256);
+    plate.prepareToPlay (48000.0, 256);
+
+    const auto finishesOnAnotherThread = [] (std::function<void()> work)
+    {
+        auto done = std::async (std::launch::async, std::move (work));
+        return done.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    };
 
     {
         const juce::ScopedLock blockInProgress (plate.getCallbackLock());
-        setter = std::thread ([&] { plate.setParameter (typeIndex, 2.0f / 24.0f); done = true; });
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        EXPECT_FALSE (done.load());
-        EXPECT_EQ (plate.getParameter (typeIndex), before);
+        EXPECT_TRUE (finishesOnAnotherThread ([&] { plate.setParameter (typeIndex, 2.0f / 24.0f); }));
+    }
+    EXPECT_EQ (plate.getParameterText (typeIndex), "Steel");
 
-        // Other parameters never wait.
-        plate.setParameter (mixIndex, 0.5f);
-        EXPECT_EQ (plate.getParameter (mixIndex), 0.5f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto fill = [&buffer]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, testSignal (ch, i));
+    };
+    const auto isDry = [&buffer]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                if (buffer.getSample (ch, i) != testSignal (ch, i))
+                    return false;
+        return true;
+    };
+
+    {
+        // What a mode set-up on the message thread does: it holds the engine.
+        const auto setUpInProgress = plate.accessEngine();
+        fill();
+        EXPECT_TRUE (finishesOnAnotherThread ([&] { plate.processBlock (buffer, midi); }));
+        EXPECT_TRUE (isDry());
     }
 
-    setter.join();
-    EXPECT_TRUE (done.load());
-    EXPECT_EQ (plate.getParameter (typeIndex), 2.0f / 24.0f);
-    EXPECT_EQ (plate.getParameterText (typeIndex), "Steel");
+    fill();
+    plate.processBlock (buffer, midi);
+    EXPECT_FALSE (isDry());   // fully wet at the default Mix
+    plate.releaseResources();
+}
+
+// The value of record changes at once on every path; the engine takes a change before the next
+// block while audio runs, and at once while none runs.
+TEST (CoreProcessor, ParameterChangesReachTheEngineBeforeTheNextBlock)
+{
+    QuillmorPlate plate;
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    plate.setPlayConfigDetails (2, 2, 48000.0, 64);
+
+    plate.setParameter (sizeIndex, 0.25f);
+    EXPECT_EQ (plate.engine.sizeFactor, 0.5f);
+
+    plate.prepareToPlay (48000.0, 64);
+    plate.setParameter (sizeIndex, 0.75f);
+    plate.setParameter (typeIndex, 2.0f / 24.0f);   // a mode switch is done at once even so
+    EXPECT_EQ (plate.getParameter (sizeIndex), 0.75f);
+    EXPECT_EQ (plate.getParameterText (sizeIndex), "150.0 % ");
+    EXPECT_EQ (plate.engine.mode, steelMode);
+    EXPECT_EQ (plate.engine.sizeFactor, 1.5f);        // pending changes go with it
+
+    plate.setParameter (sizeIndex, 0.5f);
+    plate.setParameter (mixIndex, 0.0f);
+    EXPECT_EQ (plate.engine.sizeFactor, 1.5f);
+    buffer.clear();
+    plate.processBlock (buffer, midi);
+    EXPECT_EQ (plate.engine.sizeFactor, 1.0f);
+    EXPECT_EQ (plate.engine.wetLevel, 0.0f);
+
+    plate.setParameter (sizeIndex, 0.125f);
+    plate.releaseResources();
+    EXPECT_EQ (plate.engine.sizeFactor, 0.25f);
+    plate.setParameter (sizeIndex, 0.375f);
+    EXPECT_EQ (plate.engine.sizeFactor, 0.75f);
 }
 
 // Channel mapping of the three configurations, in place, through the dry path that runs while a

@@ -4,58 +4,75 @@
 
 #include "engine/dsp/DelayLine.h"
 
-// The four-lane modulated read must give each line exactly what its own
-// modulated read gives: across buffer ends, for negative and fractional
+// The modulated reads side by side (four lines; eight lines in one vector of
+// eight lanes and in two groups of four) must give each line exactly what its
+// own modulated read gives: across buffer ends, for negative and fractional
 // delays, and for lines of different lengths side by side.
-TEST (DspModulatedRead, FourLinesSideBySideMatchOneAtATime)
+TEST (DspModulatedRead, LinesSideBySideMatchOneAtATime)
 {
-    const int lengths[4] { 64, 128, 256, 32768 };
-    ModDelayLine single[4], side[4];
-    for (int l = 0; l < 4; ++l)
-    {
-        single[l].resize (lengths[l]);
-        side[l].resize (lengths[l]);
-    }
-
-    unsigned seed = 99;
-    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (seed)) * 4.656613e-10f; };
+    enum class Reader { fourLines, eightLanes, twoGroupsOfFour };
+    const int lengths[8] { 64, 128, 256, 32768, 256, 32768, 64, 128 };
 
     // Targets per block and line: long glides, whole and fractional values,
     // delays past the line length and below zero.
-    const float targets[][4] {
-        { 10.0f, 30.5f, 100.25f, 700.0f },
-        { 63.9f, 127.0f, 255.75f, 5000.3f },
-        { -3.4f, 200.0f, 1.0f, 12.125f },
-        { 40.0f, 2.5f, 300.0f, 33000.0f },
-        { 0.0f, 64.0f, 128.0f, 20.0f },
+    const float targets[][8] {
+        { 10.0f, 30.5f, 100.25f, 700.0f, 255.75f, 5000.3f, 63.9f, 127.0f },
+        { 63.9f, 127.0f, 255.75f, 5000.3f, 1.0f, 12.125f, -3.4f, 200.0f },
+        { -3.4f, 200.0f, 1.0f, 12.125f, 300.0f, 33000.0f, 40.0f, 2.5f },
+        { 40.0f, 2.5f, 300.0f, 33000.0f, 128.0f, 20.0f, 0.0f, 64.0f },
+        { 0.0f, 64.0f, 128.0f, 20.0f, 100.25f, 700.0f, 10.0f, 30.5f },
     };
 
-    std::vector<float> block (32), expected (32);
-    for (int round = 0; round < 12; ++round)
+    for (const Reader reader : { Reader::fourLines, Reader::eightLanes, Reader::twoGroupsOfFour })
     {
-        for (int l = 0; l < 4; ++l)
+        const int count = reader == Reader::fourLines ? 4 : 8;
+        ModDelayLine single[8], side[8];
+        for (int l = 0; l < count; ++l)
         {
-            for (auto& v : block)
-                v = next();
-            single[l].writeBlock (block.data(), 32, 0);
-            side[l].writeBlock (block.data(), 32, 0);
+            single[l].resize (lengths[l]);
+            side[l].resize (lengths[l]);
         }
 
-        const auto& target = targets[round % 5];
-        float out[4][32];
-        ModDelayLine* const lines[4] { &side[0], &side[1], &side[2], &side[3] };
-        float* const dst[4] { out[0], out[1], out[2], out[3] };
-        ModDelayLine::readModulatedBlocks (lines, dst, 32, target, 1.0f / 32.0f);
+        unsigned seed = 99;
+        auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (seed)) * 4.656613e-10f; };
 
-        for (int l = 0; l < 4; ++l)
+        std::vector<float> block (32), expected (32);
+        for (int round = 0; round < 12; ++round)
         {
-            single[l].readModulatedBlock (expected.data(), 32, target[l], 1.0f / 32.0f);
-            for (int s = 0; s < 32; ++s)
-                ASSERT_EQ (out[l][s], expected[static_cast<size_t> (s)]) << "round " << round << " line " << l << " sample " << s;
-            EXPECT_EQ (side[l].getLastDelay(), single[l].getLastDelay());
-            EXPECT_EQ (side[l].getLastOutput(), single[l].getLastOutput());
-            single[l].advance (32);
-            side[l].advance (32);
+            for (int l = 0; l < count; ++l)
+            {
+                for (auto& v : block)
+                    v = next();
+                single[l].writeBlock (block.data(), 32, 0);
+                side[l].writeBlock (block.data(), 32, 0);
+            }
+
+            const auto& target = targets[round % 5];
+            float out[8][32];
+            if (reader == Reader::fourLines)
+            {
+                ModDelayLine* const lines[4] { &side[0], &side[1], &side[2], &side[3] };
+                float* const dst[4] { out[0], out[1], out[2], out[3] };
+                ModDelayLine::readModulatedBlocks (lines, dst, 32, { target[0], target[1], target[2], target[3] }, 1.0f / 32.0f);
+            }
+            else
+            {
+                ModDelayLine* const lines[8] { &side[0], &side[1], &side[2], &side[3], &side[4], &side[5], &side[6], &side[7] };
+                float* const dst[8] { out[0], out[1], out[2], out[3], out[4], out[5], out[6], out[7] };
+                ModDelayLine::readModulatedBlocks (lines, dst, 32, target, 1.0f / 32.0f, reader == Reader::eightLanes);
+            }
+
+            for (int l = 0; l < count; ++l)
+            {
+                single[l].readModulatedBlock (expected.data(), 32, target[l], 1.0f / 32.0f);
+                for (int s = 0; s < 32; ++s)
+                    ASSERT_EQ (out[l][s], expected[static_cast<size_t> (s)])
+                        << "reader " << static_cast<int> (reader) << " round " << round << " line " << l << " sample " << s;
+                EXPECT_EQ (side[l].getLastDelay(), single[l].getLastDelay());
+                EXPECT_EQ (side[l].getLastOutput(), single[l].getLastOutput());
+                single[l].advance (32);
+                side[l].advance (32);
+            }
         }
     }
 }

@@ -57,6 +57,8 @@ TEST (EngineRateFollow, ARateChangeSoundsLikeASetUpAtTheNewRate)
     const Subject subjects[] {
         { "Chrome", chromeMode, nullptr },
         { "Steel", steelMode, nullptr },
+        { "Cobalt", cobaltMode, nullptr },
+        { "Brass", brassMode, nullptr },
         { "full-rate network", chromeMode, &fullRateNetwork() },
         { "Unobtanium", unobtaniumMode, nullptr },
         { "Lithium", lithiumMode, nullptr },

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 // Helpers shared by the engine tests: an engine set up like the processor sets
 // it up (defaults applied), and rendering through the mode's process function.
@@ -120,6 +121,7 @@ namespace enginetest
                 count (r.branchA[k].s), count (r.branchB[k].s);
         for (const auto* filters : { e.preEmphasis, e.deEmphasis, e.lowShelf, e.highShelf })
             count (filters[0].z), count (filters[1].z);
+        for (const auto& f : e.peakingFilters) count (f.w1), count (f.w2);
         for (const auto& s : e.toneStates) count (s.y);
         for (const auto& s : e.widthStates) count (s.y);
         return subnormals;

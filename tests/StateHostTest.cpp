@@ -156,7 +156,7 @@ TEST (StateHost, AppliesTheElementAsTheHostRestoresIt)
               EXPECT_FALSE (p.mixLock);
               EXPECT_EQ (p.uiWidth, 900);
           } },
-        { "values that are not finite change nothing, others are clamped",
+        { "values that are not finite or not numbers change nothing, others are clamped",
           "<QuillmorPlate Mix=\"nan\" Size=\"inf\" Width=\"1e400\" Decay=\"-1e400\" PreDelay=\"1.5\" ModDepth=\"-0.5\" LowEQGain=\"abc\"/>",
           [] (QuillmorPlate& p, const QuillmorPlate&) {
               EXPECT_EQ (p.getParameter (mixIndex), 0.6f);
@@ -165,9 +165,39 @@ TEST (StateHost, AppliesTheElementAsTheHostRestoresIt)
               EXPECT_EQ (p.getParameter (decayIndex), 0.5f);
               EXPECT_EQ (p.getParameter (preDelayIndex), 1.0f);
               EXPECT_EQ (p.getParameter (modDepthIndex), 0.0f);
-              EXPECT_EQ (p.getParameter (lowEQGainIndex), 0.0f);   // not a number reads as 0
+              EXPECT_EQ (p.getParameter (lowEQGainIndex), 0.5f);
               for (int i = 0; i < numParameters; ++i)
                   EXPECT_TRUE (std::isfinite (p.engine.parameters[i].plainValue)) << i;
+          } },
+        { "text that is not a decimal number counts as absent; numbers may carry white space",
+          "<QuillmorPlate Mix=\"0x10\" Width=\"\" Decay=\"1,5\" PreDelay=\"0.5e\" ModDepth=\" .25 \" LowEQGain=\"+2.5E-1\" HighEQGain=\"1.\"/>",
+          [] (QuillmorPlate& p, const QuillmorPlate&) {
+              EXPECT_EQ (p.getParameter (mixIndex), 0.6f);
+              EXPECT_EQ (p.getParameter (widthIndex), 0.5f);
+              EXPECT_EQ (p.getParameter (decayIndex), 0.5f);
+              EXPECT_EQ (p.getParameter (preDelayIndex), 0.0f);
+              EXPECT_EQ (p.getParameter (modDepthIndex), 0.25f);
+              EXPECT_EQ (p.getParameter (lowEQGainIndex), 0.25f);
+              EXPECT_EQ (p.getParameter (highEQGainIndex), 1.0f);
+          } },
+        { "thousands of unknown attributes before the known ones; the first of two matches counts",
+          [] {
+              juce::MemoryOutputStream xml;
+              xml << "<QuillmorPlate";
+              for (int i = 0; i < 20000; ++i)
+                  xml << " unknown" << i << "=\"" << i << "\"";
+              xml << " MIX=\"0.125\" Mix=\"0.75\" presetname=\"Found\" uiwidth=\"1000\"/>";
+              return xml.toString();
+          }(),
+          [] (QuillmorPlate& p, const QuillmorPlate&) {
+              EXPECT_EQ (p.getParameter (mixIndex), 0.125f);
+              EXPECT_EQ (p.getPresetName(), "Found");
+              EXPECT_EQ (p.uiWidth, 1000);
+          } },
+        { "a very long preset name is cut",
+          "<QuillmorPlate presetName=\"" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 100000) + "\"/>",
+          [] (QuillmorPlate& p, const QuillmorPlate&) {
+              EXPECT_EQ (p.getPresetName(), juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 256));
           } },
         { "editor size is kept within the editor's limits",
           "<QuillmorPlate uiWidth=\"100000\" uiHeight=\"-4\"/>",

@@ -3,6 +3,11 @@
 #include "core/QuillmorPlate.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -194,7 +199,7 @@ TEST (StatePreset, PresetFileFormAndRoundTrip)
     EXPECT_FALSE (source.savePresetFile (file.getChildFile ("no/such/folder.qpreset")));
 }
 
-TEST (StatePreset, PresetFilesThatAreMissingOrTooLargeLoadNothing)
+TEST (StatePreset, PresetFilesThatAreMissingTooLargeOrNotRegularLoadNothing)
 {
     QuillmorPlate plate;
     const auto before = plate.presetToText();
@@ -208,11 +213,41 @@ TEST (StatePreset, PresetFilesThatAreMissingOrTooLargeLoadNothing)
     plate.loadPresetFile (juce::File ("/dev/zero"));
     EXPECT_EQ (plate.presetToText(), before);
 
+    // A FIFO exists as a file but would block the reader until a writer comes.
+    juce::TemporaryFile fifo (".qpreset");
+    ASSERT_EQ (mkfifo (fifo.getFile().getFullPathName().toRawUTF8(), 0600), 0);
+    std::promise<void> fifoRead;
+    auto fifoDone = fifoRead.get_future();
+    std::thread ([&plate, file = fifo.getFile(), done = std::move (fifoRead)]() mutable
+    {
+        plate.loadPresetFile (file);
+        done.set_value();
+    }).detach();
+    const bool returned = fifoDone.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+    EXPECT_TRUE (returned);
+    if (! returned)   // let the stuck reader go
+    {
+        ::close (::open (fifo.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK));
+        fifoDone.wait();
+    }
+    EXPECT_EQ (plate.presetToText(), before);
+
+    // Clipboard text has the same cap.
+    const auto largeText = presetText ("Mix=\"0\"").replace ("/>", ">")
+                         + "<!--" + juce::String::repeatedString ("x", 1 << 20) + "--></QuillmorPlate>";
+    plate.presetFromText (largeText);
+    EXPECT_EQ (plate.presetToText(), before);
+
     // Just below the cap it loads.
     juce::TemporaryFile fits (".qpreset");
-    fits.getFile().replaceWithText (presetText ("Mix=\"0\"").replace ("/>", ">")
-                                    + "<!--" + juce::String::repeatedString ("x", 1000000) + "--></QuillmorPlate>");
+    const auto fittingText = presetText ("Mix=\"0\"").replace ("/>", ">")
+                           + "<!--" + juce::String::repeatedString ("x", 1000000) + "--></QuillmorPlate>";
+    fits.getFile().replaceWithText (fittingText);
     plate.loadPresetFile (fits.getFile());
+    EXPECT_EQ (plate.getParameter (mixIndex), 0.0f);
+
+    plate.setParameter (mixIndex, 1.0f);
+    plate.presetFromText (fittingText);
     EXPECT_EQ (plate.getParameter (mixIndex), 0.0f);
 }
 

@@ -56,6 +56,12 @@ namespace
                 _mm_store_ss (p, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
         }
 
+        // Lane 3 of quad h to p.
+        [[gnu::always_inline]] static void storeTopLane (int, float* p, Float v) noexcept
+        {
+            _mm_store_ss (p, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+
         // Every quad's lanes moved up by one, lane 0 of quad h taken from *at (h).
         template <typename At>
         [[gnu::always_inline]] static Float shiftInQuads (Float v, At&& at) noexcept

@@ -52,6 +52,12 @@ namespace
             if (float* p = at (1)) _mm_store_ss (p, _mm_shuffle_ps (upper, upper, _MM_SHUFFLE (3, 3, 3, 3)));
         }
 
+        [[gnu::always_inline]] static void storeTopLane (int h, float* p, Float v) noexcept
+        {
+            const __m128 q = h == 0 ? _mm256_castps256_ps128 (v) : _mm256_extractf128_ps (v, 1);
+            _mm_store_ss (p, _mm_shuffle_ps (q, q, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+
         template <typename At>
         [[gnu::always_inline]] static Float shiftInQuads (Float v, At&& at) noexcept
         {

@@ -27,9 +27,10 @@ namespace
     // and two products per step instead of three, giving the same values: ×1
     // is exact. Its padding lanes take c = 1, which passes the input through
     // bit for bit as the general padding {0, 1, 0} does, signed zeros
-    // included. A chain with fewer stages than the tile has padding vectors;
-    // one without stages reads its block but is never written.
-    template <typename V, int K, bool Symmetric>
+    // included. A chain with fewer stages than the tile has padding vectors
+    // above its own, which its output never passes; one without stages
+    // reads its block but is never written.
+    template <typename V, int K, bool Symmetric, bool OwnTops = false>
     struct AllpassTile
     {
         using F = typename V::Float;
@@ -43,6 +44,7 @@ namespace
         int counts[chains];
         float* x[chains];      // the block, read at the input and written behind it
         float* outs[chains];   // x, or null for a chain without stages here
+        int lags[chains];      // 4·(the chain's own vectors of stages) − 1
 
         AllpassTile (FirstOrderFilter* const* f, const int* count, float* const* blocks) noexcept
         {
@@ -52,6 +54,7 @@ namespace
                 counts[h] = count[h];
                 x[h] = blocks[h];
                 outs[h] = count[h] > 0 ? blocks[h] : nullptr;
+                lags[h] = 4 * std::max ((count[h] + 3) / 4, 1) - 1;
             }
 
             for (int k = 0; k < K; ++k)
@@ -145,9 +148,44 @@ namespace
             }
         }
 
-        [[gnu::always_inline]] inline void storeTopLanes (int t) const noexcept
+        // Vector k of y, k known only at run time, without leaving the registers.
+        [[gnu::always_inline]] inline F topVector (int k) const noexcept
         {
-            V::storeTopLanes ([this, t] (int h) { return outs[h] != nullptr ? outs[h] + t - lag : nullptr; }, y[K - 1]);
+            F v = y[0];
+#pragma GCC unroll 4
+            for (int j = 1; j < K; ++j)
+                if (j == k)
+                    v = y[j];
+            return v;
+        }
+
+        // The outputs of step t, 4·K − 1 samples behind the input. With
+        // OwnTops a chain with fewer vectors of stages than the tile leaves
+        // it from the top of its own last vector, its own lag behind, so in
+        // the ramp-in (Phase 0) and the ramp-out (Phase 2) its outputs start
+        // and end at steps of their own: the padding vectors above, which
+        // would turn −0 into +0, never touch its signal. Without OwnTops
+        // every chain leaves from the top vector (exact where the chain's
+        // own last vector already has a padding lane).
+        template <int Phase, int N>
+        [[gnu::always_inline]] inline void storeOutputs (int t) const noexcept
+        {
+            if constexpr (V::quads == 1 || ! OwnTops)
+            {
+                if constexpr (Phase != 0)
+                    V::storeTopLanes ([this, t] (int h) { return outs[h] != nullptr ? outs[h] + t - lag : nullptr; }, y[K - 1]);
+            }
+            else
+            {
+#pragma GCC unroll 2
+                for (std::size_t h = 0; h < chains; ++h)
+                {
+                    const int at = t - lags[h];
+                    if (outs[h] == nullptr || (Phase == 0 && at < 0) || (Phase == 2 && at >= N))
+                        continue;
+                    V::storeTopLane (static_cast<int> (h), outs[h] + at, lags[h] == lag ? y[K - 1] : topVector ((lags[h] + 1) / 4 - 1));
+                }
+            }
         }
 
         // Step t once the tile is full: every lane on a sample of the block.
@@ -156,7 +194,7 @@ namespace
 #pragma GCC unroll 4
             for (int k = K - 1; k >= 0; --k)
                 fullStep (k, input (k, [this, t] (int h) -> const float* { return x[h] + t; }));
-            storeTopLanes (t);
+            storeOutputs<1, 0> (t);
         }
 
         // Step t of running the tile over the block in place: the ramp-in,
@@ -169,8 +207,9 @@ namespace
 
             if (t < lag)
             {
-                // The first output appears at step lag.
+                // The first output appears at step lag (of the chain).
                 edgeStep<N> (t, [this, t] (int h) -> const float* { return x[h] + t; }, masks);
+                storeOutputs<0, N> (t);
             }
             else if (t < N)
             {
@@ -179,7 +218,7 @@ namespace
             else if (t < N + lag)
             {
                 edgeStep<N> (t, [] (int) -> const float* { return &zero; }, masks);
-                storeTopLanes (t);
+                storeOutputs<2, N> (t);
             }
         }
     };

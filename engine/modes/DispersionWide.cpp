@@ -20,16 +20,26 @@ namespace
     // One tile of both chains in vectors of eight lanes: the left chain in
     // the lower quad of each vector, the right in the upper. Every quad steps
     // exactly as a four-lane tile does, so each chain gets the same values;
-    // the shorter chain's missing vectors are padding lanes that pass the
-    // signal through.
+    // the shorter chain's missing vectors are padding lanes.
     template <int N, int K, bool Symmetric>
     void runWideTile (FirstOrderFilter* fa, int countA, float* xa, FirstOrderFilter* fb, int countB, float* xb) noexcept
     {
         FirstOrderFilter* const filters[2] { fa, fb };
         const int counts[2] { countA, countB };
         float* const blocks[2] { xa, xb };
-        AllpassTile<Lanes8, K, Symmetric> tile (filters, counts, blocks);
-        runTiles<N> (dispersion::laneMaskBits<N>(), tile);
+
+        // A chain needs its own top where it fills whole vectors, fewer than the tile's.
+        auto ownTop = [] (int count) { return count > 0 && count % 4 == 0 && dispersion::vectorsFor (count) < K; };
+        if (ownTop (countA) || ownTop (countB))
+        {
+            AllpassTile<Lanes8, K, Symmetric, true> tile (filters, counts, blocks);
+            runTiles<N> (dispersion::laneMaskBits<N>(), tile);
+        }
+        else
+        {
+            AllpassTile<Lanes8, K, Symmetric> tile (filters, counts, blocks);
+            runTiles<N> (dispersion::laneMaskBits<N>(), tile);
+        }
     }
 
     template <int N, bool Symmetric>
@@ -51,12 +61,7 @@ bool dispersion::runWideTilePair (FirstOrderFilter* fa, int countA, float* xa,
                                   FirstOrderFilter* fb, int countB, float* xb) noexcept
 {
     const int vectors = std::max (vectorsFor (countA), vectorsFor (countB));
-
-    // Padding lanes turn −0 into +0, so a chain may take padding vectors only
-    // where its four-lane tile already passes through a padding lane (a count
-    // that is not a multiple of four) or runs no stage here at all.
-    auto padsAlike = [vectors] (int count) { return count == 0 || count % 4 != 0 || vectorsFor (count) == vectors; };
-    if (vectors == 0 || ! padsAlike (countA) || ! padsAlike (countB))
+    if (vectors == 0)
         return false;
 
     if (symmetric (fa, countA) && symmetric (fb, countB))

@@ -6,6 +6,8 @@
 // (defined in the mode's own file).
 const ModeDescription& chromeDescription();
 const ModeDescription& steelDescription();
+const ModeDescription& cobaltDescription();
+const ModeDescription& brassDescription();
 const ModeDescription& copperDescription();
 const ModeDescription& aluminumDescription();
 const ModeDescription& unobtaniumDescription();

@@ -15,8 +15,8 @@ namespace
     {
         chromeDescription,   // Chrome
         steelDescription,    // Steel
-        nullptr,             // Cobalt
-        nullptr,             // Brass
+        cobaltDescription,   // Cobalt
+        brassDescription,    // Brass
         copperDescription,   // Copper
         aluminumDescription, // Aluminum
         unobtaniumDescription, // Unobtanium
