@@ -77,6 +77,12 @@ void QuillmorPlate::setStateInformation (const void* data, int sizeInBytes)
     const StateXml::Attributes attributes (*xml);
     applyStateAttributes (*xml, attributes);
 
+    // The host restores, but its clients still need the restored values to show them and to
+    // start automation from them: the LV2 client passes on only what it is told.
+    if (StateXml::hasStateTag (*xml))
+        for (int i = 0; i < numParameters; ++i)
+            sendParamChangeMessageToListeners (i, getParameter (i));
+
     // The lock and the editor size are read whatever the element's tag is.
     const auto* lock = attributes.find ("mixLock");
     mixLock = lock != nullptr && readBoolText (*lock);

@@ -163,9 +163,13 @@ TEST_F (EditorLayoutTest, AnySizeAHostHandsOverKeepsEveryControlInsideTheWindow)
         EXPECT_EQ (ed.resizeCorner->getBounds(), R (c.w - 16, c.h - 16, 16, 16));
 
         for (auto* child : ed.getChildren())
+        {
             if (child->isVisible())
+            {
                 EXPECT_TRUE (ed.getLocalBounds().contains (child->getBounds()))
                     << child->getName() << " at " << child->getBounds().toString();
+            }
+        }
 
         // A refresh from the processor leaves the size the host gave.
         ed.refreshFromProcessor();

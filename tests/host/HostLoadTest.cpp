@@ -11,6 +11,7 @@ using namespace hosttest;
 namespace
 {
 const float defaultValues[] = { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.36534455f, 0.0f, 0.34877393f, 0.5f, 0.5f, 0.5f, 1.0f / 24.0f };
+const float plainDefaults[] = { 100.0f, 0.0f, 3.0f, 100.0f, 100.0f, 0.5f, 0.0f, 700.0f, 0.0f, 10000.0f, 0.0f, 1.0f };
 
 // Names and default values; where the format carries the plug-in's own texts, those too.
 void checkParameters (juce::AudioPluginInstance& instance, bool formatShowsTexts)
@@ -20,10 +21,17 @@ void checkParameters (juce::AudioPluginInstance& instance, bool formatShowsTexts
         SCOPED_TRACE (parameterNames[i]);
         auto* p = parameterNamed (instance, parameterNames[i]);
         ASSERT_NE (p, nullptr);
-        EXPECT_NEAR (p->getValue(), defaultValues[i], 1.0e-6f);
         EXPECT_TRUE (p->isAutomatable());
         if (formatShowsTexts)
+        {
+            EXPECT_NEAR (p->getValue(), defaultValues[i], 1.0e-6f);
             EXPECT_EQ (p->getCurrentValueAsText(), defaultTexts[i]);
+        }
+        else
+        {
+            // LV2 hosts see plain values (percent, milliseconds, …), which the host formats itself.
+            EXPECT_NEAR (p->getCurrentValueAsText().getFloatValue(), plainDefaults[i], 1.0e-3f);
+        }
     }
 
     if (! formatShowsTexts)
