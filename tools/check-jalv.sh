@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the built LV2 in jalv on a JACK server with the dummy driver, feeds it a metronome and
 # records its output twice: controls set by symbol on jalv's command line, Mix=0 (the dry
-# signal only) and Mix=100 Decay=10 (the reverb). Needs jalv, jackd2 and Xvfb. QuillmorHostTests then checks that the two
+# signal only) and Mix=100 Decay=10 (the reverb), and checks that the plug-in reports all its
+# values to jalv when it starts. Needs jalv, jackd2 and Xvfb. QuillmorHostTests then checks that the two
 # recordings sound as those settings should.
 #
 #   tools/check-jalv.sh [build-dir]
@@ -60,7 +61,7 @@ record() {
     local args=()
     for control in "$@"; do args+=(-c "$control"); done
 
-    DISPLAY=":$display" jalv.gtk3 -g --print-controls --jack-name="qplate-$name" "${args[@]}" "$uri" \
+    DISPLAY=":$display" jalv.gtk3 -g -d --jack-name="qplate-$name" "${args[@]}" "$uri" \
         >"$work/jalv-$name.log" 2>&1 &
     local jalv_pid=$!
     pids+=("$jalv_pid")
@@ -73,6 +74,11 @@ record() {
     for control in "$@"; do
         grep -q "^${control%%=*} = " "$work/jalv-$name.log" || { echo "check-jalv: jalv did not take $control" >&2; cat "$work/jalv-$name.log" >&2; return 1; }
     done
+
+    # The plug-in tells the host every value when it starts (jalv's dump of plug-in messages).
+    local reported
+    reported="$(grep -A3 '^## Plugin => UI' "$work/jalv-$name.log" | grep -o "QuillmorPlate:[A-Za-z]*>" | sort -u | wc -l)"
+    [ "$reported" -eq 12 ] || { echo "check-jalv: the plug-in reported $reported of its 12 values" >&2; return 1; }
 }
 
 record dry Mix=0
