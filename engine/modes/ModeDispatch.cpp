@@ -3,6 +3,7 @@
 #include "../PlateEngine.h"
 #include "ModeDescriptions.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -115,4 +116,16 @@ void followRate (PlateEngine& engine) noexcept
 {
     if (const auto* d = descriptionOf (engine))
         designRateCoefficients (engine, *d);
+}
+
+float longestBandDecaySeconds (int mode, float decaySeconds) noexcept
+{
+    const auto* d = descriptionOf (mode);
+
+    if (d == nullptr)
+        return 0.0f;
+
+    const DecayTables& t = d->decayTables != nullptr ? *d->decayTables : neutralDecayTables();
+    return std::max ({ decaySeconds, lookUpDecayTable (t.top, decaySeconds),
+                       lookUpDecayTable (t.upper, decaySeconds), lookUpDecayTable (t.low, decaySeconds) });
 }
