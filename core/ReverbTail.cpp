@@ -8,11 +8,6 @@
 double reverbTailSeconds (int mode, float decaySeconds, float preDelaySeconds)
 {
     const float longest = longestBandDecaySeconds (mode, decaySeconds);
-
-    // A mode without a model passes its input through: nothing follows the input.
-    if (longest <= 0.0f)
-        return 0.0;
-
     return 2.0 * (double) longest + 1.0 + (double) preDelaySeconds;
 }
 
