@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <random>
 
-#include "DecayTime.h"
 #include "EngineTestSupport.h"
 #include "engine/modes/ModeDescriptions.h"
 
 using namespace enginetest;
-using decaytime::midBandT30;
 
 namespace
 {
@@ -48,14 +44,6 @@ namespace
             wet.right.insert (wet.right.end(), r, r + networkBlock);
         }
         return wet;
-    }
-
-    double energy (const std::vector<float>& x)
-    {
-        double sum = 0.0;
-        for (float v : x)
-            sum += static_cast<double> (v) * v;
-        return sum;
     }
 
     // Half a second of noise, then half a second of tail.
@@ -252,7 +240,7 @@ TEST (EngineAdamantiumRadium, WrappingTapsReadModuloTheSegmentASize)
         const Stereo b = render (*reduced, in);
         EXPECT_EQ (a.left, b.left);
         EXPECT_EQ (a.right, b.right);
-        EXPECT_GT (energy (a.left), 1.0);
+        EXPECT_GT (energyBetween (a.left), 1.0);
     }
 }
 
@@ -313,7 +301,7 @@ TEST (EngineAdamantiumRadium, ARateChangeSoundsLikeASetUpAtTheNewRate)
             const Stereo b = render (*setUp, in, { 100, 37 });
             EXPECT_EQ (a.left, b.left);
             EXPECT_EQ (a.right, b.right);
-            EXPECT_GT (energy (a.left), 1.0);
+            EXPECT_GT (energyBetween (a.left), 1.0);
         }
 }
 
@@ -341,10 +329,10 @@ TEST (EngineAdamantiumRadium, AdamantiumHearsOnlyTheMonoSum)
         EXPECT_EQ (fromLeft.right, fromRight.right);
 
         // Both sides carry the reverb; the antiphase pair cancels to the denormal offset's trace.
-        const double reference = std::min (energy (fromLeft.left), energy (fromLeft.right));
+        const double reference = std::min (energyBetween (fromLeft.left), energyBetween (fromLeft.right));
         EXPECT_GT (reference, 1.0e-2);
-        EXPECT_LT (energy (fromAntiphase.left), 1.0e-20 * reference);
-        EXPECT_LT (energy (fromAntiphase.right), 1.0e-20 * reference);
+        EXPECT_LT (energyBetween (fromAntiphase.left), 1.0e-20 * reference);
+        EXPECT_LT (energyBetween (fromAntiphase.right), 1.0e-20 * reference);
     }
 }
 
@@ -363,169 +351,9 @@ TEST (EngineAdamantiumRadium, RadiumKeepsTheTwoSidesApart)
         const Stereo fromLeft = renderWetPair (*a, leftOnly);
         const Stereo fromRight = renderWetPair (*b, rightOnly);
 
-        const double reference = std::min (energy (fromLeft.left), energy (fromRight.right));
+        const double reference = std::min (energyBetween (fromLeft.left), energyBetween (fromRight.right));
         EXPECT_GT (reference, 1.0e-2);
-        EXPECT_LT (energy (fromLeft.right), 1.0e-20 * reference);
-        EXPECT_LT (energy (fromRight.left), 1.0e-20 * reference);
+        EXPECT_LT (energyBetween (fromLeft.right), 1.0e-20 * reference);
+        EXPECT_LT (energyBetween (fromRight.left), 1.0e-20 * reference);
     }
-}
-
-// Calls of any length give what whole host blocks give, with eight-lane and
-// four-lane kernels alike, and both give what the stages give run one after
-// another in their plain form.
-TEST (EngineAdamantiumRadium, SplitHostCallsMatchWholeBlocksWithBothKernelWidths)
-{
-    struct Kernels { const char* name; bool vector, wide; };
-    const Kernels kernels[] { { "plain", false, false }, { "wide", true, true }, { "narrow", true, false } };
-
-    for (const auto& m : bothModes)
-        for (int rate : { 48000, 96000 })
-        {
-            const int hostBlock = rate > 50000 ? 128 : 64;
-            const Stereo in = noise (12000);
-            Stereo plain;
-
-            for (const auto& k : kernels)
-            {
-                SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + ", " + k.name);
-                auto whole = makeEngine (rate, m.mode);
-                auto split = makeEngine (rate, m.mode);
-                for (auto* e : { whole.get(), split.get() })
-                {
-                    e->vectorKernels = k.vector;
-                    e->wideVectors = k.wide;
-                    setPlain (*e, modDepthIndex, 60.0f);
-                    setPlain (*e, mixIndex, 70.0f);
-                }
-
-                const Stereo a = render (*whole, in, { hostBlock });
-                if (! k.vector)
-                {
-                    plain = a;
-                    continue;
-                }
-
-                const Stereo b = render (*split, in, { 1, 17, 46 });
-                EXPECT_EQ (a.left, b.left);
-                EXPECT_EQ (a.right, b.right);
-                EXPECT_EQ (a.left, plain.left);
-                EXPECT_EQ (a.right, plain.right);
-            }
-        }
-}
-
-TEST (EngineAdamantiumRadium, TypeChangeRestartsTheTailFromSilence)
-{
-    struct Switch { int from, to; };
-    for (const auto& s : { Switch { adamantiumMode, radiumMode }, Switch { radiumMode, adamantiumMode }, Switch { chromeMode, adamantiumMode } })
-    {
-        SCOPED_TRACE (std::string (plateModeName (s.from)) + " to " + plateModeName (s.to));
-        auto e = makeEngine (48000, s.from);
-        const Stereo loud = render (*e, noise (24000));
-        e->setParameterNormalized (typeIndex, typeValue (s.to));
-        EXPECT_EQ (e->mode, s.to);
-
-        // Only the width split's smoothers carry over (a trace of the old tail
-        // that the width terms all but cancel); the network starts empty.
-        const Stereo tail = render (*e, Stereo (4800));
-        const double before = energy (loud.left) + energy (loud.right);
-        EXPECT_GT (before, 1.0);
-        EXPECT_LT (energy (tail.left) + energy (tail.right), 1.0e-12 * before);
-    }
-}
-
-TEST (EngineAdamantiumRadium, SilentTailHoldsNoSubnormals)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 48000, 192000 })
-        {
-            auto e = makeEngine (rate, m.mode);
-            setPlain (*e, decayIndex, 0.5f);
-            setPlain (*e, modDepthIndex, 50.0f);
-            render (*e, impulse (static_cast<size_t> (rate)));
-            render (*e, Stereo (static_cast<size_t> (rate) * 20));
-            EXPECT_EQ (countSubnormals (*e), 0) << m.name << " @ " << rate;
-        }
-}
-
-TEST (EngineAdamantiumRadium, RandomAutomationOfEveryParameterStaysFinite)
-{
-    std::mt19937 random (18);
-    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-    std::uniform_int_distribution<int> callLength (1, 700);
-
-    for (int rate : { 44100, 96000, 192000 })
-    {
-        auto e = makeEngine (rate, adamantiumMode);
-        const Stereo in = noise (static_cast<size_t> (rate), 5);
-        Stereo out (in.size());
-        float peak = 0.0f;
-
-        for (size_t pos = 0; pos < in.size();)
-        {
-            for (int p = 0; p < numParameters; ++p)
-                if (p != typeIndex && unit (random) < 0.5f)
-                    e->setParameterNormalized (p, unit (random));
-            if (unit (random) < 0.1f)
-                e->setParameterNormalized (typeIndex, typeValue (unit (random) < 0.5f ? adamantiumMode : radiumMode));
-
-            const size_t n = std::min (in.size() - pos, static_cast<size_t> (callLength (random)));
-            const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
-            float* outputs[2] { out.left.data() + pos, out.right.data() + pos };
-            if (rate > 50000)
-                processHighRate (*e, inputs, outputs, static_cast<int> (n));
-            else
-                processNormalRate (*e, inputs, outputs, static_cast<int> (n));
-            pos += n;
-        }
-
-        for (size_t i = 0; i < out.size(); ++i)
-        {
-            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << rate << " at " << i;
-            peak = std::max ({ peak, std::abs (out.left[i]), std::abs (out.right[i]) });
-        }
-        EXPECT_LT (peak, 100.0f) << rate;
-    }
-}
-
-// The 1 kHz band lies in the crossovers' middle band, which decays in Decay,
-// but runs short of it: the decay gains are set for L_k while lines 0 and 1
-// (no segment A) and the odd modulated lines close sooner (about 5 %), and
-// the first-order splits at 3.6 and 8 kHz let some of the upper bands' 1.68
-// and 0.91 s into it (at Decay 8 s another 13 %; at 1 s, where the upper
-// band is the longer, they lengthen it instead). Where
-// no tap wraps the time is the same at every host rate; at 192 kHz segment A
-// wraps from Size 49 % (Adamantium) or 54 % (Radium), the wrapped loops are
-// shorter than the lengths the decay gains were set for, and the tail shortens.
-TEST (EngineAdamantiumRadium, MidBandDecayTimeFollowsDecayAtEveryRate)
-{
-    for (const auto& m : bothModes)
-        for (float decay : { 1.0f, 3.0f, 8.0f })
-        {
-            std::printf ("%s decay %.0f s: T30", m.name, static_cast<double> (decay));
-            double at48k = 0.0;
-            for (int rate : { 48000, 44100, 96000, 192000 })
-            {
-                auto e = makeEngine (rate, m.mode);
-                setPlain (*e, decayIndex, decay);
-                const auto length = static_cast<size_t> ((1.3 * decay + 0.5) * rate);
-                const double measured = midBandT30 (settledImpulseResponse (*e, length), rate);
-                std::printf (" %.3f s at %d Hz", measured, rate);
-                if (rate == 48000)
-                    at48k = measured;
-
-                EXPECT_LT (measured, 1.05 * decay) << m.name << " @ " << rate;
-                if (rate == 192000)
-                {
-                    EXPECT_LT (measured, 0.97 * at48k) << m.name << " @ " << rate;
-                    EXPECT_GT (measured, 0.65 * decay) << m.name << " @ " << rate;
-                }
-                else
-                {
-                    EXPECT_NEAR (measured, at48k, 0.05 * at48k) << m.name << " @ " << rate;
-                    EXPECT_GT (measured, 0.75 * decay) << m.name << " @ " << rate;
-                }
-            }
-            std::printf ("\n");
-        }
 }

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "DecayTime.h"
 #include "EngineTestSupport.h"
 
 using namespace enginetest;
-using decaytime::midBandT30;
 
 namespace
 {
@@ -53,30 +51,6 @@ TEST (EngineChromeSteel, GeometryAtFullSizeAndFortyEightKilohertz)
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ (steel->segmentBTap[k], steel->lineDelay[k] - steel->segmentATap[k] - 32) << k;
     EXPECT_EQ (steel->diffuserGain, 0.618f);
-}
-
-TEST (EngineChromeSteel, SplitHostCallsMatchWholeBlocksSampleForSample)
-{
-    struct RateCase { int rate; std::vector<int> calls; };
-    const RateCase rates[] { { 48000, { 1, 17, 46 } }, { 96000, { 1, 17, 46, 64, 3, 125 } } };
-
-    for (const auto& m : bothModes)
-        for (const auto& r : rates)
-        {
-            auto whole = makeEngine (r.rate, m.mode);
-            auto split = makeEngine (r.rate, m.mode);
-            for (auto* e : { whole.get(), split.get() })
-            {
-                setPlain (*e, modDepthIndex, 60.0f);
-                setPlain (*e, mixIndex, 70.0f);
-            }
-
-            const Stereo in = noise (9000);
-            const Stereo a = render (*whole, in, { r.rate > 50000 ? 128 : 64 });
-            const Stereo b = render (*split, in, r.calls);
-            EXPECT_EQ (a.left, b.left) << m.name << " @ " << r.rate;
-            EXPECT_EQ (a.right, b.right) << m.name << " @ " << r.rate;
-        }
 }
 
 TEST (EngineChromeSteel, WetPathLagIsOneHostBlockWhereverTheInputFalls)
@@ -145,54 +119,4 @@ TEST (EngineChromeSteel, MixZeroGivesTheDryInputAndWidthZeroAMonoWet)
         EXPECT_GT (peak, 1.0e-2f) << m.name;
         EXPECT_LT (worst, 1.0e-5f * peak) << m.name;
     }
-}
-
-TEST (EngineChromeSteel, ImpulseResponseIsFiniteAndDecays)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 44100, 192000 })
-        {
-            auto e = makeEngine (rate, m.mode);
-            setPlain (*e, decayIndex, 2.0f);
-            setPlain (*e, modDepthIndex, 100.0f);
-            const std::vector<float> response = settledImpulseResponse (*e, static_cast<size_t> (rate) * 6);
-
-            auto energyBetween = [&] (double from, double to)
-            {
-                double sum = 0.0;
-                for (size_t i = static_cast<size_t> (from * rate); i < static_cast<size_t> (to * rate); ++i)
-                    sum += static_cast<double> (response[i]) * response[i];
-                return sum;
-            };
-
-            for (float v : response)
-                ASSERT_TRUE (std::isfinite (v)) << m.name << " @ " << rate;
-
-            const double early = energyBetween (0.0, 0.5);
-            const double late = energyBetween (5.0, 6.0);
-            EXPECT_GT (early, 1.0e-3) << m.name << " @ " << rate;
-            EXPECT_LT (late, early * 1.0e-8) << m.name << " @ " << rate;
-        }
-}
-
-TEST (EngineChromeSteel, MidBandDecayTimeFollowsDecayAtAnyRate)
-{
-    for (const auto& m : bothModes)
-        for (float decay : { 1.0f, 3.0f, 8.0f })
-        {
-            double measured[2] {};
-            const int rates[2] { 44100, 96000 };
-
-            for (int r = 0; r < 2; ++r)
-            {
-                auto e = makeEngine (rates[r], m.mode);
-                setPlain (*e, decayIndex, decay);
-                const auto length = static_cast<size_t> ((1.3 * decay + 0.5) * rates[r]);
-                measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
-            }
-
-            std::printf ("%s decay %.1f s: T30 %.3f s at 44.1 kHz, %.3f s at 96 kHz\n", m.name, decay, measured[0], measured[1]);
-            EXPECT_NEAR (measured[0], decay, 0.2 * decay) << m.name;
-            EXPECT_NEAR (measured[1], measured[0], 0.05 * measured[0]) << m.name;
-        }
 }

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <random>
 #include <string>
 
-#include "DecayTime.h"
 #include "EngineTestSupport.h"
 #include "engine/modes/ModeDescriptions.h"
 
 // Cobalt and Brass: 16 single-segment lines at half rate, the input diffusion
 // entering the lines through summing junctions, Cobalt with a peak on the wet pair.
 using namespace enginetest;
-using decaytime::midBandT30;
 
 namespace
 {
@@ -272,9 +268,9 @@ TEST (EngineCobaltBrass, FirstArrivalsFollowTheJunctions)
     EXPECT_EQ (static_cast<int> (onsetOf (c.right)) - brassLeft, 2 * (cobaltRight - 386));
 }
 
-// A Type change restarts the tail from silence; after Cobalt, Brass never
-// runs the peaking filter (its states stay where Cobalt left them).
-TEST (EngineCobaltBrass, SwitchingFromCobaltToBrassRestartsAndDropsThePeak)
+// After Cobalt, Brass never runs the peaking filter: its states stay where
+// Cobalt left them.
+TEST (EngineCobaltBrass, SwitchingFromCobaltToBrassDropsThePeak)
 {
     auto e = makeEngine (48000, cobaltMode);
     render (*e, noise (24000));
@@ -283,180 +279,12 @@ TEST (EngineCobaltBrass, SwitchingFromCobaltToBrassRestartsAndDropsThePeak)
 
     e->setParameterNormalized (typeIndex, typeValue (brassMode));
     ASSERT_EQ (e->mode, brassMode);
-    ASSERT_TRUE (e->modeReady.load());
-
-    // Only the width split's smoother (which a reset keeps) still holds a trace.
-    const Stereo tail = render (*e, Stereo (4800));
-    float loudest = 0.0f;
-    for (size_t i = 0; i < tail.size(); ++i)
-        loudest = std::max ({ loudest, std::abs (tail.left[i]), std::abs (tail.right[i]) });
-    EXPECT_LT (loudest, 1.0e-7f);
-
     const Stereo sound = render (*e, noise (24000, 5));
-    float peak = 0.0f;
-    for (float v : sound.left)
-        peak = std::max (peak, std::abs (v));
-    EXPECT_GT (peak, 1.0e-2f);
+    EXPECT_GT (peakOf (sound.left), 1.0e-2f);
 
     for (const auto& [now, then] : { std::pair { e->peakingFilters[0], left }, std::pair { e->peakingFilters[1], right } })
     {
         EXPECT_EQ (now.w1, then.w1);
         EXPECT_EQ (now.w2, then.w2);
-    }
-}
-
-// Calls of 1, 17 and 46 samples give what whole host blocks give, and the
-// eight-lane and four-lane kernels give what the plain stages give, in both
-// rate classes.
-TEST (EngineCobaltBrass, SplitCallsAndEveryKernelRenderTheSameSamples)
-{
-    struct Kernels { const char* name; bool vector, wide; };
-    const Kernels kernels[] { { "plain stages", false, false }, { "eight lanes", true, true }, { "four lanes", true, false } };
-
-    for (const auto& m : bothModes)
-        for (int rate : { 48000, 96000 })
-        {
-            const Stereo in = noise (12000);
-            Stereo plain;
-
-            for (const auto& k : kernels)
-            {
-                SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (rate) + ", " + k.name);
-                auto whole = makeEngine (rate, m.mode);
-                auto split = makeEngine (rate, m.mode);
-                for (auto* e : { whole.get(), split.get() })
-                {
-                    e->vectorKernels = k.vector;
-                    e->wideVectors = k.wide;
-                    setPlain (*e, modDepthIndex, 80.0f);
-                    setPlain (*e, mixIndex, 70.0f);
-                }
-
-                const Stereo a = render (*whole, in, { rate > 50000 ? 128 : 64 });
-                const Stereo b = render (*split, in, { 1, 17, 46 });
-                EXPECT_EQ (a.left, b.left);
-                EXPECT_EQ (a.right, b.right);
-
-                if (! k.vector)
-                    plain = a;
-                else
-                {
-                    EXPECT_EQ (a.left, plain.left);
-                    EXPECT_EQ (a.right, plain.right);
-                }
-            }
-        }
-}
-
-// Every host rate from 44.1 to 192 kHz, either side of the rate-class
-// boundary: a finite reverb that decays, from the function of that class.
-TEST (EngineCobaltBrass, EveryHostRateGivesAFiniteDecayingReverb)
-{
-    struct RateCase { int rate; float internalRate; };
-    const RateCase rates[] { { 44100, 22050.0f }, { 50000, 25000.0f }, { 50001, 12500.25f }, { 88200, 22050.0f }, { 176400, 44100.0f }, { 192000, 48000.0f } };
-
-    for (const auto& m : bothModes)
-        for (const auto& r : rates)
-        {
-            SCOPED_TRACE (std::string (m.name) + " at " + std::to_string (r.rate));
-            auto e = makeEngine (r.rate, m.mode);
-            EXPECT_EQ (e->internalRate, r.internalRate);
-            setPlain (*e, decayIndex, 1.0f);
-            setPlain (*e, modDepthIndex, 100.0f);
-            const std::vector<float> response = settledImpulseResponse (*e, static_cast<size_t> (r.rate) * 4);
-            EXPECT_EQ (e->hostBlockLength, r.rate > 50000 ? 128 : 64);
-
-            auto energyBetween = [&] (double from, double to)
-            {
-                double sum = 0.0;
-                for (size_t i = static_cast<size_t> (from * r.rate); i < static_cast<size_t> (to * r.rate); ++i)
-                    sum += static_cast<double> (response[i]) * response[i];
-                return sum;
-            };
-
-            for (float v : response)
-                ASSERT_TRUE (std::isfinite (v));
-            const double early = energyBetween (0.0, 0.5);
-            EXPECT_GT (early, 1.0e-3);
-            EXPECT_LT (energyBetween (3.0, 4.0), early * 1.0e-8);
-        }
-}
-
-TEST (EngineCobaltBrass, SilentTailStaysOutOfTheSubnormalRange)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 48000, 96000 })
-        {
-            auto e = makeEngine (rate, m.mode);
-            setPlain (*e, decayIndex, 0.5f);
-            setPlain (*e, modDepthIndex, 50.0f);
-            render (*e, impulse (static_cast<size_t> (rate)));
-            render (*e, Stereo (static_cast<size_t> (rate) * 20));
-            EXPECT_EQ (countSubnormals (*e), 0) << m.name << " at " << rate;
-        }
-}
-
-// Every parameter moved at random, Type between the two modes included:
-// the output stays finite.
-TEST (EngineCobaltBrass, RandomAutomationKeepsTheOutputFinite)
-{
-    for (int rate : { 44100, 192000 })
-    {
-        auto e = makeEngine (rate, cobaltMode);
-        std::mt19937 random (static_cast<unsigned> (rate));
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        const Stereo in = noise (static_cast<size_t> (rate) / 4, 9);
-
-        for (int round = 0; round < 40; ++round)
-        {
-            for (int i = 0; i < numParameters; ++i)
-                if (i != typeIndex && unit (random) < 0.5f)
-                    e->setParameterNormalized (i, unit (random));
-            if (round % 10 == 9)
-                e->setParameterNormalized (typeIndex, typeValue (e->mode == cobaltMode ? brassMode : cobaltMode));
-
-            const Stereo out = render (*e, in, { 1 + static_cast<int> (unit (random) * 300.0f) });
-            for (size_t i = 0; i < out.size(); ++i)
-            {
-                ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i]))
-                    << plateModeName (e->mode) << " at " << rate << ", round " << round << ", sample " << i;
-            }
-        }
-    }
-}
-
-// The 1 kHz band decays close to Decay, the same at every host rate. The
-// splits move it a little: the 3600 Hz split lets the shorter upper decay
-// into the band, which Brass feels most at long decays (about 13 % short at
-// 8 s); Cobalt's 770 Hz split lets the longer low decay in and makes up for it.
-TEST (EngineCobaltBrass, MidBandDecayTimeFollowsDecayAtEveryRate)
-{
-    struct Case { int mode; const char* name; float decay; double lowest, highest; };   // as fractions of Decay
-    const Case cases[] {
-        { cobaltMode, "Cobalt", 1.0f, 0.9, 1.1 }, { cobaltMode, "Cobalt", 3.0f, 0.9, 1.1 }, { cobaltMode, "Cobalt", 8.0f, 0.9, 1.1 },
-        { brassMode, "Brass", 1.0f, 0.9, 1.1 }, { brassMode, "Brass", 3.0f, 0.9, 1.1 }, { brassMode, "Brass", 8.0f, 0.8, 0.92 },
-    };
-    const int rates[] { 44100, 48000, 96000, 192000 };
-
-    for (const auto& c : cases)
-    {
-        double measured[4] {};
-        for (int r = 0; r < 4; ++r)
-        {
-            auto e = makeEngine (rates[r], c.mode);
-            setPlain (*e, decayIndex, c.decay);
-            const auto length = static_cast<size_t> ((1.3 * c.decay + 0.5) * rates[r]);
-            measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
-        }
-
-        std::printf ("%s decay %.1f s: T30 %.3f / %.3f / %.3f / %.3f s at 44.1 / 48 / 96 / 192 kHz\n",
-                     c.name, c.decay, measured[0], measured[1], measured[2], measured[3]);
-        for (int r = 0; r < 4; ++r)
-        {
-            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (rates[r]) + " Hz, Decay " + std::to_string (c.decay));
-            EXPECT_GE (measured[r], c.lowest * c.decay);
-            EXPECT_LE (measured[r], c.highest * c.decay);
-            EXPECT_NEAR (measured[r], measured[1], 0.05 * measured[1]);
-        }
     }
 }

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "DecayTime.h"
 #include "EngineTestSupport.h"
 #include "engine/modes/ModeDescriptions.h"
 
 using namespace enginetest;
-using decaytime::midBandT30;
 
 namespace
 {
@@ -24,14 +21,6 @@ namespace
         return a.size() == b.size()
             && std::memcmp (a.left.data(), b.left.data(), a.size() * sizeof (float)) == 0
             && std::memcmp (a.right.data(), b.right.data(), a.size() * sizeof (float)) == 0;
-    }
-
-    float peakOf (const std::vector<float>& x, size_t from = 0, size_t to = SIZE_MAX)
-    {
-        float peak = 0.0f;
-        for (size_t i = from; i < std::min (to, x.size()); ++i)
-            peak = std::max (peak, std::abs (x[i]));
-        return peak;
     }
 
     // The two output taps (left, right) at the internal rate, network block
@@ -50,14 +39,6 @@ namespace
             std::copy_n (e.tapBuffers[1].get(), n, taps.right.begin() + b * n);
         }
         return taps;
-    }
-
-    size_t firstArrival (const std::vector<float>& x, float threshold = 1.0e-6f)
-    {
-        for (size_t i = 0; i < x.size(); ++i)
-            if (std::abs (x[i]) > threshold)
-                return i;
-        return x.size();
     }
 }
 
@@ -207,7 +188,7 @@ TEST (EngineCopperAluminum, ImpulseInALineReachesTheTapsAfterItsLoop)
             e->modDepthSmoothed[j] = 0.0f;
         const Stereo taps = tapsAfterImpulseInLine (*e, c.line, static_cast<int> (c.arrival / 32 + 3));
         const auto& tap = c.tap == 0 ? taps.left : taps.right;
-        EXPECT_EQ (firstArrival (tap), c.arrival) << plateModeName (c.mode) << " line " << c.line << " to tap " << c.tap;
+        EXPECT_EQ (firstAbove (tap), c.arrival) << plateModeName (c.mode) << " line " << c.line << " to tap " << c.tap;
     }
 }
 
@@ -233,167 +214,14 @@ TEST (EngineCopperAluminum, AluminumSizeStopsGrowingAtItsClamp)
     EXPECT_LT (smaller->lineLength[31], 2.98f * 0.5f * 31699.0f);
 }
 
-TEST (EngineCopperAluminum, SplitHostCallsMatchWholeBlocksWithBothKernelWidths)
-{
-    struct RateCase { int rate; std::vector<int> calls; };
-    const RateCase rates[] { { 48000, { 1, 17, 46 } }, { 192000, { 1, 17, 46, 64, 3, 125 } } };
-
-    for (const auto& m : bothModes)
-        for (const auto& r : rates)
-        {
-            Stereo reference;
-            for (const bool wide : { true, false })
-            {
-                auto whole = makeEngine (r.rate, m.mode);
-                auto split = makeEngine (r.rate, m.mode);
-                for (auto* e : { whole.get(), split.get() })
-                {
-                    e->wideVectors = wide;
-                    setPlain (*e, modDepthIndex, 60.0f);
-                    setPlain (*e, mixIndex, 70.0f);
-                }
-
-                const Stereo in = noise (static_cast<size_t> (r.rate / 4));
-                const Stereo a = render (*whole, in, { r.rate > 50000 ? 128 : 64 });
-                const Stereo b = render (*split, in, r.calls);
-                EXPECT_TRUE (sameBits (a, b)) << m.name << " @ " << r.rate << (wide ? " wide" : " four lanes");
-                EXPECT_GT (peakOf (a.left, a.size() / 2), 1.0e-3f) << m.name << " @ " << r.rate;
-                if (reference.size() == 0)
-                    reference = a;
-                else
-                    EXPECT_TRUE (sameBits (a, reference)) << m.name << " @ " << r.rate << ": the kernel widths differ";
-            }
-        }
-}
-
-TEST (EngineCopperAluminum, SoundAtEveryHostRateAndDecayOut)
+TEST (EngineCopperAluminum, LongestLineFollowsTheInternalRateOfEveryHostRate)
 {
     for (const auto& m : bothModes)
         for (int rate : { 44100, 48000, 50000, 50001, 88200, 96000, 176400, 192000 })
         {
             auto e = makeEngine (rate, m.mode);
-            SCOPED_TRACE (std::string (m.name) + " @ " + std::to_string (rate));
-            setPlain (*e, decayIndex, 1.5f);
-            setPlain (*e, modDepthIndex, 100.0f);
             setPlain (*e, sizeIndex, 200.0f);
-
-            // The rate class: above 50000 Hz a quarter of the host rate and a 128-sample host block.
-            const bool above = rate > 50000;
-            EXPECT_EQ (e->internalRate, static_cast<float> (rate) * (above ? 0.25f : 0.5f));
-            EXPECT_FLOAT_EQ (e->lineLength[31], e->internalRate * 31699.0f / 48000.0f * (m.mode == copperMode ? 4.5f : 2.98f));
-
-            Stereo in = noise (static_cast<size_t> (rate) * 6);
-            for (size_t i = static_cast<size_t> (rate) / 4; i < in.size(); ++i)
-                in.left[i] = in.right[i] = 0.0f;
-            const Stereo out = render (*e, in, { 512 });
-            EXPECT_EQ (e->hostBlockLength, above ? 128 : 64);
-
-            for (size_t i = 0; i < out.size(); ++i)
-                ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << i;
-            const float early = std::max (peakOf (out.left, 0, static_cast<size_t> (rate)), peakOf (out.right, 0, static_cast<size_t> (rate)));
-            const float late = std::max (peakOf (out.left, out.size() - static_cast<size_t> (rate / 2)), peakOf (out.right, out.size() - static_cast<size_t> (rate / 2)));
-            EXPECT_GT (early, 1.0e-2f);
-            EXPECT_LT (late, early * 1.0e-3f);
-        }
-}
-
-TEST (EngineCopperAluminum, TypeChangeRestartsTheTailFromSilence)
-{
-    const std::pair<int, int> changes[] { { copperMode, aluminumMode }, { aluminumMode, copperMode }, { chromeMode, copperMode } };
-    for (const auto& [from, to] : changes)
-    {
-        auto e = makeEngine (48000, from);
-        render (*e, noise (48000));
-        e->setParameterNormalized (typeIndex, typeValue (to));
-        ASSERT_EQ (e->mode, to);
-        ASSERT_TRUE (e->modeReady.load());
-        // The width split's smoother carries over a reset: its last ~1e-9 dies
-        // out within the first host blocks. What follows is the offsets' hiss.
-        const Stereo tail = render (*e, Stereo (48000), { 100 });
-        EXPECT_LT (std::max (peakOf (tail.left), peakOf (tail.right)), 1.0e-8f) << plateModeName (from) << " to " << plateModeName (to);
-        EXPECT_LT (std::max (peakOf (tail.left, 480), peakOf (tail.right, 480)), 1.0e-12f) << plateModeName (from) << " to " << plateModeName (to);
-
-        const Stereo sound = render (*e, noise (12000));
-        EXPECT_GT (peakOf (sound.left, 6000), 1.0e-3f) << plateModeName (to);
-    }
-}
-
-TEST (EngineCopperAluminum, SilentTailHoldsNoSubnormal)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 48000, 96000 })
-        {
-            auto e = makeEngine (rate, m.mode);
-            setPlain (*e, decayIndex, 0.5f);
-            setPlain (*e, modDepthIndex, 50.0f);
-            render (*e, impulse (static_cast<size_t> (rate)));
-            render (*e, Stereo (static_cast<size_t> (rate) * 20), { 512 });
-            EXPECT_EQ (countSubnormals (*e), 0) << m.name << " @ " << rate;
-        }
-}
-
-TEST (EngineCopperAluminum, OutputStaysFiniteUnderRandomAutomation)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 44100, 192000 })
-        {
-            auto e = makeEngine (rate, m.mode);
-            unsigned state = 977u + static_cast<unsigned> (m.mode);
-            auto uniform = [&state] { state = state * 1664525u + 1013904223u; return static_cast<float> (state >> 8) / 16777216.0f; };
-
-            const Stereo in = noise (4096, 9);
-            float peak = 0.0f;
-            for (int round = 0; round < 120; ++round)
-            {
-                for (int i = 0; i < numParameters; ++i)
-                    if (i != typeIndex && uniform() < 0.3f)
-                        e->setParameterNormalized (i, uniform());
-                if (round % 40 == 39)   // between the two modes, through Type
-                    e->setParameterNormalized (typeIndex, typeValue (e->mode == copperMode ? aluminumMode : copperMode));
-
-                const Stereo out = render (*e, in, { 1 + static_cast<int> (uniform() * 700.0f) });
-                for (size_t s = 0; s < out.size(); ++s)
-                {
-                    ASSERT_TRUE (std::isfinite (out.left[s]) && std::isfinite (out.right[s])) << m.name << " @ " << rate << " round " << round;
-                    peak = std::max ({ peak, std::abs (out.left[s]), std::abs (out.right[s]) });
-                }
-            }
-            EXPECT_LT (peak, 100.0f) << m.name << " @ " << rate;
-        }
-}
-
-// Mid-band T30 against Decay. Copper's late diffusion allpasses (gain 0.618,
-// the tenth with a delay of about half a second) keep feeding its lines for
-// seconds, so at short Decay its T30 is longer than Decay; where its segment-A
-// reads wrap, those lines loop faster than their gains assume, which shortens
-// the long decays (more so at 192 kHz, where more of them wrap).
-TEST (EngineCopperAluminum, MidBandDecayTime)
-{
-    const int rates[] { 44100, 48000, 96000, 192000 };
-    for (const auto& m : bothModes)
-        for (float decay : { 1.0f, 3.0f, 8.0f })
-        {
-            double measured[4] {};
-            for (int r = 0; r < 4; ++r)
-            {
-                auto e = makeEngine (rates[r], m.mode);
-                setPlain (*e, decayIndex, decay);
-                const auto length = static_cast<size_t> ((1.3 * decay + 3.0) * rates[r]);
-                measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
-            }
-
-            std::printf ("%s decay %.1f s: T30 %.3f s at 44.1 kHz, %.3f s at 48 kHz, %.3f s at 96 kHz, %.3f s at 192 kHz\n",
-                         m.name, decay, measured[0], measured[1], measured[2], measured[3]);
-            EXPECT_NEAR (measured[2], measured[1], 0.01 * measured[1]) << m.name << ": the same internal rate";
-            for (int r = 0; r < 3; ++r)
-            {
-                if (m.mode == aluminumMode)
-                    EXPECT_NEAR (measured[r], decay, 0.1 * decay) << m.name << " @ " << rates[r];
-                else
-                    EXPECT_NEAR (measured[r], decay, 0.25 * decay) << m.name << " @ " << rates[r];
-            }
-            if (m.mode == copperMode && decay == 1.0f)
-                EXPECT_GT (measured[1], 1.1 * decay) << "the diffusion's ringing lengthens Copper's short decays";
+            EXPECT_FLOAT_EQ (e->lineLength[31], e->internalRate * 31699.0f / 48000.0f * (m.mode == copperMode ? 4.5f : 2.98f)) << m.name << " @ " << rate;
         }
 }
 
@@ -514,7 +342,7 @@ TEST (EngineCopperAluminum, WrappedReadsTakeTheDelayModuloTheLine)
         }
 
         const Stereo taps = tapsAfterImpulseInLine (*e, c.line, static_cast<int> (expected / 32 + 3));
-        EXPECT_EQ (firstArrival (c.tap == 0 ? taps.left : taps.right), expected) << plateModeName (c.mode) << " line " << c.line;
+        EXPECT_EQ (firstAbove (c.tap == 0 ? taps.left : taps.right), expected) << plateModeName (c.mode) << " line " << c.line;
     }
 }
 

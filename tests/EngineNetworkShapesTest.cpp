@@ -32,28 +32,12 @@ namespace
             d.injectionStage[k] = static_cast<signed char> (k / 2 + 2);
     }
 
-    double energy (const Stereo& s, size_t from, size_t to)
-    {
-        double sum = 0.0;
-        for (size_t i = from; i < to; ++i)
-            sum += double (s.left[i]) * s.left[i] + double (s.right[i]) * s.right[i];
-        return sum;
-    }
-
     bool allFinite (const Stereo& s)
     {
         for (size_t i = 0; i < s.size(); ++i)
             if (! std::isfinite (s.left[i]) || ! std::isfinite (s.right[i]))
                 return false;
         return true;
-    }
-
-    size_t firstAbove (const std::vector<float>& x, float threshold)
-    {
-        for (size_t i = 0; i < x.size(); ++i)
-            if (std::abs (x[i]) > threshold)
-                return i;
-        return x.size();
     }
 
     Stereo quietSine (size_t length, double hz, double rate, float amplitude)
@@ -100,8 +84,8 @@ TEST (EngineNetworkShapes, DefaultDescriptionsAreSafeAndAudibleOnceInjected)
         const Stereo out = render (*e, in);
         ASSERT_TRUE (allFinite (out));
 
-        const double early = energy (out, static_cast<size_t> (rate) / 10, static_cast<size_t> (rate) / 2);
-        const double late = energy (out, length - static_cast<size_t> (rate) / 2, length);
+        const double early = energyBetween (out, static_cast<size_t> (rate) / 10, static_cast<size_t> (rate) / 2);
+        const double late = energyBetween (out, length - static_cast<size_t> (rate) / 2, length);
         if (injected)
         {
             EXPECT_GT (early, 1e-3);

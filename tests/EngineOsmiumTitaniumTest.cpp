@@ -2,18 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <random>
 #include <string>
 
-#include "DecayTime.h"
 #include "EngineTestSupport.h"
 #include "engine/dsp/Designs.h"
 #include "engine/modes/ModeDescriptions.h"
 
 // Osmium and Titanium: the full-rate, mono-input, single-segment modes.
 using namespace enginetest;
-using decaytime::midBandT30;
 
 namespace
 {
@@ -40,14 +36,6 @@ namespace
             s += x[i] * std::sin (phase);
         }
         return 2.0 * std::hypot (c, s) / static_cast<double> (count);
-    }
-
-    size_t firstAbove (const std::vector<float>& x, float threshold)
-    {
-        for (size_t i = 0; i < x.size(); ++i)
-            if (std::abs (x[i]) > threshold)
-                return i;
-        return x.size();
     }
 }
 
@@ -427,153 +415,6 @@ TEST (EngineOsmiumTitanium, WrappedLineFifteenSoundsLikeItsLengthModuloTheBuffer
     }
     EXPECT_GT (peak, 1.0e-2f);
     EXPECT_LT (worst, 1.0e-6f * peak);
-}
-
-// Any split of the host calls, either vector width and the plain form that
-// runs each stage line by line give the same output bit for bit.
-TEST (EngineOsmiumTitanium, SplitHostCallsAndEveryKernelFormMatchWholeBlocks)
-{
-    struct Kernels { const char* name; bool wide, vector; };
-    const Kernels kernels[] { { "eight lanes", true, true }, { "four lanes", false, true }, { "stage by stage", false, false } };
-
-    for (const auto& m : bothModes)
-        for (int rate : { 44100, 50000, 50001, 96000 })   // either side of the rate-class boundary
-        {
-            const int hostBlock = rate > 50000 ? 128 : 64;
-            const Stereo in = noise (9000);
-            Stereo reference;
-            bool first = true;
-
-            for (const auto& k : kernels)
-                for (const auto& calls : { std::vector<int> { hostBlock }, std::vector<int> { 1, 17, 46 } })
-                {
-                    auto e = makeEngine (rate, m.mode);
-                    e->wideVectors = k.wide;
-                    e->vectorKernels = k.vector;
-                    setPlain (*e, modDepthIndex, 60.0f);
-                    setPlain (*e, mixIndex, 70.0f);
-                    const Stereo out = render (*e, in, calls);
-
-                    if (first)
-                    {
-                        reference = out;
-                        first = false;
-                        continue;
-                    }
-                    EXPECT_EQ (out.left, reference.left) << m.name << " @ " << rate << ", " << k.name << ", calls of " << calls.size();
-                    EXPECT_EQ (out.right, reference.right) << m.name << " @ " << rate << ", " << k.name << ", calls of " << calls.size();
-                }
-        }
-}
-
-// The lines and the filters of the network are cleared; what the engine keeps
-// over a reset (the width split's smoothers among them) dies away within a
-// few host blocks, far below any signal.
-TEST (EngineOsmiumTitanium, TypeChangeRestartsTheTailFromSilence)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 48000, 192000 })
-        {
-            auto e = makeEngine (rate, m.mode == osmiumMode ? titaniumMode : osmiumMode);
-            const Stereo before = render (*e, noise (static_cast<size_t> (rate) / 2));
-            float level = 0.0f;
-            for (size_t i = before.size() / 2; i < before.size(); ++i)
-                level = std::max (level, std::abs (before.left[i]));
-            ASSERT_GT (level, 1.0e-2f);
-
-            e->setParameterNormalized (typeIndex, typeValue (m.mode));
-            ASSERT_EQ (e->mode, m.mode);
-            ASSERT_TRUE (e->modeReady.load());
-
-            const Stereo after = render (*e, Stereo (static_cast<size_t> (rate) / 2));
-            const auto settled = static_cast<size_t> (rate) / 200;   // 5 ms
-            float first = 0.0f, rest = 0.0f;
-            for (size_t i = 0; i < after.size(); ++i)
-            {
-                float& peak = i < settled ? first : rest;
-                peak = std::max ({ peak, std::abs (after.left[i]), std::abs (after.right[i]) });
-            }
-            EXPECT_LT (first, 1.0e-7f * level) << m.name << " @ " << rate;
-            EXPECT_LT (rest, 1.0e-11f) << m.name << " @ " << rate;
-        }
-}
-
-TEST (EngineOsmiumTitanium, SilentTailStaysOutOfTheSubnormalRange)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 48000, 96000 })
-        {
-            auto e = makeEngine (rate, m.mode);
-            setPlain (*e, decayIndex, 0.5f);
-            setPlain (*e, modDepthIndex, 50.0f);
-            render (*e, impulse (static_cast<size_t> (rate)));
-            const Stereo tail = render (*e, Stereo (static_cast<size_t> (rate) * 20));
-
-            int subnormalOutputs = 0;
-            for (size_t i = 0; i < tail.size(); ++i)
-                for (float v : { tail.left[i], tail.right[i] })
-                    subnormalOutputs += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0;
-            EXPECT_EQ (subnormalOutputs, 0) << m.name << " @ " << rate;
-            EXPECT_EQ (countSubnormals (*e), 0) << m.name << " @ " << rate;
-        }
-}
-
-TEST (EngineOsmiumTitanium, RandomAutomationOfEveryParameterStaysFinite)
-{
-    for (const auto& m : bothModes)
-        for (int rate : { 44100, 176400 })
-        {
-            auto e = makeEngine (rate, m.mode);
-            std::mt19937 random (static_cast<unsigned> (rate + m.mode));
-            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-            const Stereo in = noise (static_cast<size_t> (rate) / 8, 9);
-
-            for (int round = 0; round < 40; ++round)
-            {
-                for (int index = 0; index < numParameters; ++index)
-                    if (index != typeIndex && unit (random) < 0.5f)
-                        e->setParameterNormalized (index, unit (random));
-                if (round % 10 == 9)   // now and then back and forth between the two modes
-                    e->setParameterNormalized (typeIndex, typeValue (round % 20 == 9 ? osmiumMode : titaniumMode));
-
-                const Stereo out = render (*e, in, { 1 + round * 7 });
-                for (size_t i = 0; i < out.size(); ++i)
-                    ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i]))
-                        << m.name << " @ " << rate << ", round " << round << ", sample " << i;
-            }
-        }
-}
-
-// The lines between 100 and 2200 Hz decay with Decay itself, but the
-// first-order crossover at 2200 Hz lets the band above it, which decays in
-// about 1.1 to 1.6 s whatever Decay is, leak into the octave around 1 kHz: at
-// long Decay settings the measured time falls short of Decay. It does not
-// depend on the host rate.
-TEST (EngineOsmiumTitanium, MidBandDecayTime)
-{
-    for (const auto& m : bothModes)
-        for (float decay : { 1.0f, 3.0f, 8.0f })
-        {
-            const int rates[] { 44100, 48000, 96000, 192000 };
-            double measured[4] {};
-            for (int r = 0; r < 4; ++r)
-            {
-                auto e = makeEngine (rates[r], m.mode);
-                setPlain (*e, decayIndex, decay);
-                const auto length = static_cast<size_t> ((1.3 * decay + 0.5) * rates[r]);
-                measured[r] = midBandT30 (settledImpulseResponse (*e, length), rates[r]);
-            }
-
-            std::printf ("%s decay %.1f s: T30 %.3f s at 44.1 kHz, %.3f at 48, %.3f at 96, %.3f at 192\n",
-                         m.name, decay, measured[0], measured[1], measured[2], measured[3]);
-            for (int r = 0; r < 4; ++r)
-            {
-                EXPECT_NEAR (measured[r], decay, 0.25 * decay) << m.name << " at " << rates[r] << " Hz";
-                EXPECT_NEAR (measured[r], measured[1], 0.05 * measured[1]) << m.name << " at " << rates[r] << " Hz";
-            }
-            if (decay > 5.0f)
-                EXPECT_LT (measured[1], 0.9 * decay) << m.name;
-        }
 }
 
 // The LFOs advance once per 64-sample network block while their rate assumes

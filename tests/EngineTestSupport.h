@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -10,10 +11,6 @@
 #include "engine/PlateEngine.h"
 #include "engine/modes/ModeDispatch.h"
 #include "engine/modes/PlatePipeline.h"
-
-#include <algorithm>
-#include <cmath>
-#include <initializer_list>
 
 // Helpers shared by the engine tests: an engine set up like the processor sets
 // it up (defaults applied), and rendering through the mode's process function.
@@ -95,6 +92,43 @@ namespace enginetest
             s.right[i] = next();
         }
         return s;
+    }
+
+    // Largest magnitude in [from, to) of one channel, or of both.
+    inline float peakOf (const std::vector<float>& x, size_t from = 0, size_t to = SIZE_MAX)
+    {
+        float peak = 0.0f;
+        for (size_t i = from; i < std::min (to, x.size()); ++i)
+            peak = std::max (peak, std::abs (x[i]));
+        return peak;
+    }
+
+    inline float peakOf (const Stereo& s, size_t from = 0, size_t to = SIZE_MAX)
+    {
+        return std::max (peakOf (s.left, from, to), peakOf (s.right, from, to));
+    }
+
+    // Sum of squares in [from, to) of one channel, or of both.
+    inline double energyBetween (const std::vector<float>& x, size_t from = 0, size_t to = SIZE_MAX)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < std::min (to, x.size()); ++i)
+            sum += static_cast<double> (x[i]) * x[i];
+        return sum;
+    }
+
+    inline double energyBetween (const Stereo& s, size_t from = 0, size_t to = SIZE_MAX)
+    {
+        return energyBetween (s.left, from, to) + energyBetween (s.right, from, to);
+    }
+
+    // First sample whose magnitude passes the threshold (the length if none does).
+    inline size_t firstAbove (const std::vector<float>& x, float threshold = 1.0e-6f)
+    {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::abs (x[i]) > threshold)
+                return i;
+        return x.size();
     }
 
     // Subnormal values anywhere in the network's lines and filter states.
