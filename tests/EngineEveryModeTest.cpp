@@ -186,8 +186,9 @@ TEST_P (EveryMode, SilentTailHoldsNoSubnormalValue)
     }
 }
 
-// Every parameter moved at random in calls of random length, Type now and
-// then to the mode's partner and back: the output stays finite and bounded.
+// Every parameter moved at random before every call of random length, Type
+// now and then to the mode's partner and back: the output stays finite and
+// bounded.
 TEST_P (EveryMode, RandomAutomationOfEveryParameterKeepsTheOutputFinite)
 {
     const ModeRow& m = GetParam();
@@ -198,25 +199,31 @@ TEST_P (EveryMode, RandomAutomationOfEveryParameterKeepsTheOutputFinite)
         std::mt19937 random (static_cast<unsigned> (rate + 31 * m.mode));
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         std::uniform_int_distribution<int> callLength (1, 700);
-        const Stereo in = noise (static_cast<size_t> (rate) / 4, 9);
+        const Stereo in = noise (static_cast<size_t> (rate) * 10, 9);
+        Stereo out (in.size());
         float peak = 0.0f;
 
-        for (int round = 0; round < 40; ++round)
+        for (size_t pos = 0; pos < in.size();)
         {
             for (int i = 0; i < numParameters; ++i)
                 if (i != typeIndex && unit (random) < 0.5f)
                     e->setParameterNormalized (i, unit (random));
-            if (round % 10 == 9)
+            if (unit (random) < 0.05f)
                 e->setParameterNormalized (typeIndex, typeValue (e->mode == m.mode ? m.partner : m.mode));
 
-            std::vector<int> calls (8);
-            for (auto& n : calls)
-                n = callLength (random);
-            const Stereo out = render (*e, in, calls);
-            for (size_t i = 0; i < out.size(); ++i)
-                ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << "round " << round << ", sample " << i;
-            peak = std::max (peak, peakOf (out));
+            const size_t n = std::min (in.size() - pos, static_cast<size_t> (callLength (random)));
+            const float* inputs[2] { in.left.data() + pos, in.right.data() + pos };
+            float* outputs[2] { out.left.data() + pos, out.right.data() + pos };
+            if (PlateEngine::isHighRateClass (e->hostRate))
+                processHighRate (*e, inputs, outputs, static_cast<int> (n));
+            else
+                processNormalRate (*e, inputs, outputs, static_cast<int> (n));
+            pos += n;
         }
+
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << "sample " << i;
+        peak = peakOf (out);
         EXPECT_GT (peak, 1.0e-2f);
         EXPECT_LT (peak, 100.0f);
     }
