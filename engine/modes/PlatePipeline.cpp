@@ -827,7 +827,7 @@ namespace
 
     // Adds the accesses of every line of d at the current geometry.
     void addLineAccesses (const PlateEngine& e, const ModeDescription& d, int n,
-                          LineReach (&a)[32], LineReach (&b)[32], LineReach& diffusers, LineReach& preDelay)
+                          LineReach (&a)[32], LineReach (&b)[32], LineReach (&diffusers)[20], LineReach& preDelay)
     {
         // Depths glide toward at most 128 samples (internalRate ≤ hostRate),
         // from wherever an earlier mode left them; the interpolation reads
@@ -861,10 +861,15 @@ namespace
         }
 
         // An allpass stage reads the sample delay − n back before it writes
-        // the current one: as a block access, one sample further back.
-        for (int j = 1; j < 10; ++j)
-            for (int delay : { e.diffuserDelayL[j], e.diffuserDelayR[j] })
-                diffusers.addSized (delay - n - 1, delay - n);
+        // the current one: as a block access, one sample further back. Each
+        // stage's line has its own reach, so that the long stages fit their
+        // circles even where a short one reads into its own block.
+        for (int m = 0; m < 10; ++m)
+        {
+            const int left = e.diffuserDelayL[diffuserDelayIndex[m]], right = e.diffuserDelayR[diffuserDelayIndex[m]];
+            diffusers[m].addSized (left - n - 1, left - n);
+            diffusers[10 + m].addSized (right - n - 1, right - n);
+        }
 
         const int longest = ceilToInt (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
         preDelay.add (2, longest);
@@ -894,7 +899,7 @@ namespace
         e.fittedRate = e.internalRate;
 
         const int n = d.fullRate ? 64 : 32;
-        LineReach a[32], b[32], diffusers, preDelay;
+        LineReach a[32], b[32], diffusers[20], preDelay;
         for (float size : { e.parameters[sizeIndex].minimum, e.parameters[sizeIndex].maximum })
         {
             setPlateGeometry (e, d, 0.01f * size);
@@ -903,8 +908,8 @@ namespace
 
         LineReach::fitGroup (b, e.segmentB, d.numLines, n);
         LineReach::fitGroup (a, e.segmentA, d.numLines, n);
-        for (auto& line : e.diffuserLines)
-            diffusers.fit (line, diffusers.highest, n);
+        for (int j = 0; j < 20; ++j)
+            diffusers[j].fit (e.diffuserLines[j], diffusers[j].highest, n);
         for (auto& line : e.preDelayLines)
             preDelay.fit (line, preDelay.highest, n);
     }
