@@ -160,6 +160,13 @@ namespace
             dst[10 + m] = e.diffuserOutputs[10 + m];
         }
         ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains, e.wideVectors);
+
+        // The next block's write and read of every stage, fetched while the lines compute.
+        for (int j = 0; j < 20; ++j)
+        {
+            e.diffuserLines[j].prefetchNextRun (n, 0);
+            e.diffuserLines[j].prefetchNextRun (n, delays[j] - n - 1, 1);
+        }
     }
 
     template <int N>
