@@ -300,7 +300,7 @@ namespace
             readLines (std::integral_constant<int, 4> {}, first);
 
         // The next block reads from about the same delays, a block further down.
-        for (int k = half; k < d.numLines; ++k)
+        for (int k = half; k < d.numLines && e.prefetchLines; ++k)
             e.segmentB[k].prefetchNextRun (N, static_cast<int> (target (k)) - 8, 24);
     }
 
@@ -426,13 +426,17 @@ namespace
             runs.read = line.directRun (N, delay);
             fits = fits && runs.read != nullptr && ! line.runsMeet (N, delay, 0)
                    && ! (runs.junction != nullptr && line.runsMeet (N, delay, junctionTap));
-            line.prefetchNextRun (N, delay);
         }
 
         // The runs of the next block, fetched while this one computes.
-        line.prefetchNextRun (N, 0);
-        if (runs.junction != nullptr)
-            line.prefetchNextRun (N, junctionTap);
+        if (e.prefetchLines)
+        {
+            line.prefetchNextRun (N, 0);
+            if (runs.junction != nullptr)
+                line.prefetchNextRun (N, junctionTap);
+            if (k < d.numLines / 2)
+                line.prefetchNextRun (N, e.lineDelay[k]);
+        }
         return fits;
     }
 

@@ -162,7 +162,7 @@ namespace
         ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains, e.wideVectors);
 
         // The next block's write and read of every stage, fetched while the lines compute.
-        for (int j = 0; j < 20; ++j)
+        for (int j = 0; j < 20 && e.prefetchLines; ++j)
         {
             e.diffuserLines[j].prefetchNextRun (n, 0);
             e.diffuserLines[j].prefetchNextRun (n, delays[j] - n - 1, 1);
@@ -869,8 +869,9 @@ namespace
 
         // An allpass stage reads the sample delay − n back before it writes
         // the current one: as a block access, one sample further back. Each
-        // stage's line has its own reach, so that the long stages fit their
-        // circles even where a short one reads into its own block.
+        // stage's line has its own reach, so that the stages that stay clear
+        // of their block share a fitted circle even where a short one (at a
+        // small Size) reads into its own block and keeps its allocation.
         for (int m = 0; m < 10; ++m)
         {
             const int left = e.diffuserDelayL[diffuserDelayIndex[m]], right = e.diffuserDelayR[diffuserDelayIndex[m]];
@@ -896,6 +897,7 @@ namespace
             for (auto& line : e.diffuserLines) line.limitReach (line.getAllocatedLength());
             for (auto& line : e.preDelayLines) line.limitReach (line.getAllocatedLength());
             e.fittedMode = nullptr;
+            e.prefetchLines = true;
             return;
         }
 
@@ -915,10 +917,17 @@ namespace
 
         LineReach::fitGroup (b, e.segmentB, d.numLines, n);
         LineReach::fitGroup (a, e.segmentA, d.numLines, n);
-        for (int j = 0; j < 20; ++j)
-            diffusers[j].fit (e.diffuserLines[j], diffusers[j].highest, n);
+        LineReach::fitGroup (diffusers, e.diffuserLines, 20, n);
         for (auto& line : e.preDelayLines)
             preDelay.fit (line, preDelay.highest, n);
+
+        constexpr long cachedFloats = 256 * 1024;   // a megabyte
+        long footprint = 0;
+        for (int k = 0; k < d.numLines; ++k)
+            footprint += e.segmentA[k].getLength() + e.segmentB[k].getLength();
+        for (auto& line : e.diffuserLines)
+            footprint += line.getLength();
+        e.prefetchLines = footprint > cachedFloats;
     }
 }
 

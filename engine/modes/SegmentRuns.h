@@ -58,7 +58,8 @@ struct SegmentRuns
             if (readsB)
                 readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
         }
-        prefetchNextBlock (e, d, first, readsB);
+        if (e.prefetchLines)
+            prefetchNextBlock (e, d, first, readsB);
     }
 
     // The runs the next network block will stream through, fetched while this
