@@ -8,7 +8,7 @@
 // they exist whether or not a mode of that shape has been written yet: one
 // segment with summing junctions (16 and 32 lines, with and without junctions
 // on the wet lines), 32 lines of two segments, and the 64-sample blocks of the
-// full-rate class; then the built modes beyond Chrome and Steel. Shared by the
+// full-rate class; then the other built modes. Shared by the
 // kernel test and the benchmark.
 namespace kernelshapes
 {
@@ -80,6 +80,8 @@ namespace kernelshapes
             { "full rate, 16 lines, one segment", osmiumLike },
             { "full rate, 16 lines, two segments", fullRate (withLines (chrome, 16, true, 2), 120.78102f, 16547.0f) },
             { "full rate, 16 lines, two segments, pairs unswapped", radiumLike },
+            { "Cobalt", cobaltDescription() },
+            { "Brass", brassDescription() },
             { "Copper", copperDescription() },
             { "Aluminum", aluminumDescription() },
             { "Unobtanium", unobtaniumDescription() },
