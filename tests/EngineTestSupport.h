@@ -124,6 +124,7 @@ namespace enginetest
         for (const auto& f : e.peakingFilters) count (f.w1), count (f.w2);
         for (const auto& s : e.toneStates) count (s.y);
         for (const auto& s : e.widthStates) count (s.y);
+        for (const auto& s : e.noiseFilterStates) count (s.y);
         return subnormals;
     }
 

@@ -12,3 +12,5 @@ const ModeDescription& copperDescription();
 const ModeDescription& aluminumDescription();
 const ModeDescription& unobtaniumDescription();
 const ModeDescription& lithiumDescription();
+const ModeDescription& adamantiumDescription();
+const ModeDescription& radiumDescription();

@@ -20,9 +20,9 @@ namespace
         aluminumDescription, // Aluminum
         unobtaniumDescription, // Unobtanium
         nullptr,             // Osmium
-        nullptr,             // Adamantium
+        adamantiumDescription,   // Adamantium
         nullptr,             // Titanium
-        nullptr,             // Radium
+        radiumDescription,   // Radium
         lithiumDescription,  // Lithium
     };
 

@@ -472,8 +472,8 @@ namespace
         float* wetR = e.lineBuffers[PlateEngine::wetPairRight];
         scaleBlock<N> (e.tapBuffers[0], wetL, e.outputNormaliser);
         scaleBlock<N> (e.tapBuffers[1], wetR, e.outputNormaliser);
-        const int stagesLeft = std::clamp (d.dispersionStagesLeft, 0, 256);
-        const int stagesRight = std::clamp (d.dispersionStagesRight, 0, 256);
+        const int stagesLeft = dispersionStageCount (d, 0, highRateClass);
+        const int stagesRight = dispersionStageCount (d, 1, highRateClass);
         if (e.vectorKernels)
         {
             disperseBlock<N> (e.dispersionFilters, stagesLeft, wetL, e.dispersionFilters + 256, stagesRight, wetR, e.wideVectors);
@@ -682,6 +682,13 @@ float dispersionDesignRate (const ModeDescription& d, float internalRate) noexce
 {
     const float factor = d.dispersionRateFactor > 0.0f ? d.dispersionRateFactor : (d.fullRate ? 1.0f : 2.0f);
     return factor * internalRate;
+}
+
+int dispersionStageCount (const ModeDescription& d, int side, bool highRateClass) noexcept
+{
+    const int stages = side == 0 ? d.dispersionStagesLeft : d.dispersionStagesRight;
+    const int omitted = highRateClass ? d.highRateDispersionOmitted[side == 0 ? 0 : 1] : 0;
+    return std::clamp (stages - omitted, 0, 256);
 }
 
 void buildPairedTapTables (PlateEngine& e, int segmentBShortening)

@@ -59,6 +59,7 @@ struct ModeDescription
     float crossoverLowHz = 360.0f, crossoverMidHz = 3600.0f, crossoverHighHz = 8617.0f;
     float toneLowHz = 300.0f, toneHighHz = 3600.0f;
     int dispersionStagesLeft = 0, dispersionStagesRight = 0;
+    int highRateDispersionOmitted[2] {};   // stages the left and right chains leave out above 50 kHz
     float dispersionCornerHz = 200.0f;
     // The corner is designed at this multiple of internalRate; 0 takes the rate
     // class's rule: twice internalRate in half-rate modes, internalRate itself
@@ -119,6 +120,10 @@ void buildFourLineTapTables (PlateEngine&);
 
 // The rate at which a mode's dispersion corner is designed.
 float dispersionDesignRate (const ModeDescription&, float internalRate) noexcept;
+
+// The stages the left (side 0) or right (side 1) dispersion chain runs in the
+// given rate class: the description's count, less what it omits above 50 kHz.
+int dispersionStageCount (const ModeDescription&, int side, bool highRateClass) noexcept;
 
 // Table entry i interpolated at d seconds, clamped to the table (d = 30 gives entry 30).
 float lookUpDecayTable (const float (&table)[31], float seconds) noexcept;
