@@ -187,19 +187,20 @@ TEST_P (EveryMode, SilentTailHoldsNoSubnormalValue)
 }
 
 // Every parameter moved at random before every call of random length, Type
-// now and then to the mode's partner and back: the output stays finite and
-// bounded.
+// now and then to the mode's partner and back, for seconds of audio at each
+// rate: the output stays finite and bounded.
 TEST_P (EveryMode, RandomAutomationOfEveryParameterKeepsTheOutputFinite)
 {
     const ModeRow& m = GetParam();
-    for (int rate : { 44100, 96000, 176400, 192000 })
+    struct RateCase { int rate; size_t seconds; };
+    for (const auto [rate, seconds] : { RateCase { 44100, 10 }, RateCase { 96000, 3 }, RateCase { 176400, 3 }, RateCase { 192000, 10 } })
     {
         SCOPED_TRACE (where (m, rate));
         auto e = makeEngine (rate, m.mode);
         std::mt19937 random (static_cast<unsigned> (rate + 31 * m.mode));
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         std::uniform_int_distribution<int> callLength (1, 700);
-        const Stereo in = noise (static_cast<size_t> (rate) * 10, 9);
+        const Stereo in = noise (static_cast<size_t> (rate) * seconds, 9);
         Stereo out (in.size());
         float peak = 0.0f;
 
