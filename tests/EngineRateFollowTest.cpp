@@ -62,6 +62,8 @@ TEST (EngineRateFollow, ARateChangeSoundsLikeASetUpAtTheNewRate)
         { "full-rate network", chromeMode, &fullRateNetwork() },
         { "Unobtanium", unobtaniumMode, nullptr },
         { "Lithium", lithiumMode, nullptr },
+        { "Osmium", osmiumMode, nullptr },
+        { "Titanium", titaniumMode, nullptr },
     };
     struct Move { int from, to; };
 

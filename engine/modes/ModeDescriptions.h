@@ -14,3 +14,5 @@ const ModeDescription& unobtaniumDescription();
 const ModeDescription& lithiumDescription();
 const ModeDescription& adamantiumDescription();
 const ModeDescription& radiumDescription();
+const ModeDescription& osmiumDescription();
+const ModeDescription& titaniumDescription();

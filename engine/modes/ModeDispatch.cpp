@@ -19,10 +19,10 @@ namespace
         copperDescription,   // Copper
         aluminumDescription, // Aluminum
         unobtaniumDescription, // Unobtanium
-        nullptr,             // Osmium
-        adamantiumDescription,   // Adamantium
-        nullptr,             // Titanium
-        radiumDescription,   // Radium
+        osmiumDescription,     // Osmium
+        adamantiumDescription, // Adamantium
+        titaniumDescription,   // Titanium
+        radiumDescription,     // Radium
         lithiumDescription,  // Lithium
     };
 
