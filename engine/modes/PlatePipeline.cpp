@@ -86,22 +86,44 @@ namespace
     // Denormal offset then pre-emphasis of the host block, one sample of both
     // sides (two independent recursions side by side) per next(). finish()
     // keeps the states and flips the offsets' signs for the next block.
+    //
+    // With Noise, lanes 2 and 3 run the two sides' noise lowpasses alongside
+    // (the raw noise of each side in noise[0] and noise[1], filtered in
+    // place): y = c·x + z, z = 0·x − (−(1 − c))·y is the lowpass's own
+    // (1 − c)·y + c·x, the same two products and one sum, and a recursion
+    // that costs nothing where it fills the idle lanes. The decimator and
+    // the pass below only take lanes 0 and 1.
+    template <bool Noise = false>
     struct PreEmphasisSource
     {
         PlateEngine& e;
+        float* noiseL = nullptr;
+        float* noiseR = nullptr;
         const float* inL = e.hostBuffers[0];
         const float* inR = e.hostBuffers[1];
         const __m128 off = sidePair (e.denormalOffsets[0].value, e.denormalOffsets[1].value);
-        const __m128 a1 = sidePair (e.preEmphasis[0].a1, e.preEmphasis[1].a1);
-        const __m128 b0 = sidePair (e.preEmphasis[0].b0, e.preEmphasis[1].b0);
+        const __m128 a1 = Noise ? _mm_setr_ps (e.preEmphasis[0].a1, e.preEmphasis[1].a1, -(1.0f - e.noiseFilterCoefficient), -(1.0f - e.noiseFilterCoefficient))
+                                : sidePair (e.preEmphasis[0].a1, e.preEmphasis[1].a1);
+        const __m128 b0 = Noise ? _mm_setr_ps (e.preEmphasis[0].b0, e.preEmphasis[1].b0, e.noiseFilterCoefficient, e.noiseFilterCoefficient)
+                                : sidePair (e.preEmphasis[0].b0, e.preEmphasis[1].b0);
         const __m128 b1 = sidePair (e.preEmphasis[0].b1, e.preEmphasis[1].b1);
-        __m128 z = sidePair (e.preEmphasis[0].z, e.preEmphasis[1].z);
+        __m128 z = Noise ? _mm_setr_ps (e.preEmphasis[0].z, e.preEmphasis[1].z,
+                                        (1.0f - e.noiseFilterCoefficient) * e.noiseFilterStates[0].y,
+                                        (1.0f - e.noiseFilterCoefficient) * e.noiseFilterStates[1].y)
+                         : sidePair (e.preEmphasis[0].z, e.preEmphasis[1].z);
 
         __m128 next() noexcept
         {
-            const __m128 x = _mm_add_ps (loadSidePair (inL++, inR++), off);
+            __m128 x = _mm_add_ps (loadSidePair (inL++, inR++), off);
+            if constexpr (Noise)
+                x = _mm_movelh_ps (x, loadSidePair (noiseL, noiseR));
             const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z);
             z = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
+            if constexpr (Noise)
+            {
+                const __m128 filtered = _mm_movehl_ps (y, y);
+                storeSidePair (filtered, noiseL++, noiseR++);
+            }
             return y;
         }
 
@@ -111,16 +133,34 @@ namespace
             _mm_store_ps (state, z);
             e.preEmphasis[0].z = state[0];
             e.preEmphasis[1].z = state[1];
+            if constexpr (Noise)
+            {
+                e.noiseFilterStates[0].y = noiseL[-1];
+                e.noiseFilterStates[1].y = noiseR[-1];
+            }
             e.denormalOffsets[0].value = -e.denormalOffsets[0].value;
             e.denormalOffsets[1].value = -e.denormalOffsets[1].value;
         }
     };
 
-    // Without a decimator to run it, the pre-emphasis makes a pass of its own.
+    // The raw modulation noise of a host block: H values for the left side,
+    // then H for the right, from the one generator.
     template <int H>
+    void generateNoise (PlateEngine& e) noexcept
+    {
+        for (auto& buffer : e.noiseBuffers)
+        {
+            float* const dst = buffer;
+            for (int i = 0; i < H; ++i)
+                dst[i] = e.noiseSeed.next();
+        }
+    }
+
+    // Without a decimator to run it, the pre-emphasis makes a pass of its own.
+    template <int H, bool Noise>
     void offsetAndPreEmphasise (PlateEngine& e, float* __restrict outL, float* __restrict outR) noexcept
     {
-        PreEmphasisSource source { e };
+        PreEmphasisSource<Noise> source { e, e.noiseBuffers[0], e.noiseBuffers[1] };
         for (int i = 0; i < H; ++i)
             storeSidePair (source.next(), outL + i, outR + i);
         source.finish();
@@ -250,22 +290,19 @@ namespace
         source.finish();
     }
 
+    // The noise was generated and filtered with the pre-emphasis.
     template <int H>
     void modulateWithNoise (PlateEngine& e, float* left, float* right) noexcept
     {
-        float* noise = e.scratchBuffers[4];
+        const float* noise[2] { e.noiseBuffers[0], e.noiseBuffers[1] };
         float* channels[2] { left, right };
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            for (int i = 0; i < H; ++i)
-                noise[i] = e.noiseSeed.next();
-
-            e.noiseFilterStates[ch].processBlock (noise, noise, e.noiseFilterCoefficient, H);
-
             float* x = channels[ch];
+            const float* n = noise[ch];
             for (int i = 0; i < H; ++i)
-                x[i] *= 1.0f + e.noiseDepth * noise[i];
+                x[i] *= 1.0f + e.noiseDepth * n[i];
         }
     }
 
@@ -423,10 +460,13 @@ namespace
         float* inL = S0;
         float* inR = S1;
 
+        if constexpr (fullRate)
+            generateNoise<H> (e);
+
         if constexpr (! fullRate || highRateClass)
         {
             HalfBandResampler* const first = e.resamplers + (! fullRate ? (highRateClass ? 2 : 0) : d.fullRateDecimator);
-            HalfBandResampler::decimatePairFrom (first[0], first[1], PreEmphasisSource { e }, S0, S1, H / 2);
+            HalfBandResampler::decimatePairFrom (first[0], first[1], PreEmphasisSource<fullRate> { e, e.noiseBuffers[0], e.noiseBuffers[1] }, S0, S1, H / 2);
 
             if constexpr (! fullRate && highRateClass)
             {
@@ -437,7 +477,7 @@ namespace
         }
         else
         {
-            offsetAndPreEmphasise<H> (e, S2, S3);
+            offsetAndPreEmphasise<H, fullRate> (e, S2, S3);
             inL = S2;
             inR = S3;
         }
