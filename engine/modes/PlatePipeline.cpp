@@ -148,12 +148,8 @@ namespace
     template <int H>
     void generateNoise (PlateEngine& e) noexcept
     {
-        for (auto& buffer : e.noiseBuffers)
-        {
-            float* const dst = buffer;
-            for (int i = 0; i < H; ++i)
-                dst[i] = e.noiseSeed.next();
-        }
+        e.noiseSeed.fill (e.noiseBuffers[0], H);
+        e.noiseSeed.fill (e.noiseBuffers[1], H);
     }
 
     // Without a decimator to run it, the pre-emphasis makes a pass of its own.
@@ -296,13 +292,14 @@ namespace
     {
         const float* noise[2] { e.noiseBuffers[0], e.noiseBuffers[1] };
         float* channels[2] { left, right };
+        const float depth = e.noiseDepth;
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            float* x = channels[ch];
-            const float* n = noise[ch];
+            float* __restrict x = channels[ch];
+            const float* __restrict n = noise[ch];
             for (int i = 0; i < H; ++i)
-                x[i] *= 1.0f + e.noiseDepth * n[i];
+                x[i] *= 1.0f + depth * n[i];
         }
     }
 
@@ -485,8 +482,10 @@ namespace
         // Pre-delay.
         if (d.monoInput)
         {
+            float* __restrict sum = inL;
+            const float* __restrict other = inR;
             for (int i = 0; i < N; ++i)
-                inL[i] = 0.5f * inL[i] + 0.5f * inR[i];
+                sum[i] = 0.5f * sum[i] + 0.5f * other[i];
             inR = inL;
         }
 
