@@ -9,7 +9,7 @@
 #include "engine/modes/ModeDispatch.h"
 
 // Seconds of stereo audio processed per CPU second ("audio_s_per_cpu_s"), for
-// each mode with a model, at three host rates, with noise and with silence, in
+// each mode, at three host rates, with noise and with silence, in
 // host calls of 64 and 512 samples. Flush-to-zero and denormals-are-zero stay
 // off, as many hosts leave them: silence must not cost more than noise.
 namespace
@@ -80,9 +80,6 @@ namespace
         b->ArgNames ({ "mode", "rate", "silence", "block" });
         for (int mode = 0; mode < numPlateModes; ++mode)
         {
-            if (! hasModeModel (mode))
-                continue;
-
             for (int rate : { 44100, 48000, 96000 })
                 for (int silence : { 0, 1 })
                     for (int block : { 64, 512 })

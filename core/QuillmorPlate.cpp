@@ -3,7 +3,9 @@
 #include "editor/QuillmorPlateEditor.h"
 #include "engine/modes/ModeDispatch.h"
 #include "core/ChangeRelay.h"
+#include "core/HostParameter.h"
 #include "core/ParameterText.h"
+#include "core/ReverbTail.h"
 #include "core/ThreadRoles.h"
 
 #include <cmath>
@@ -74,6 +76,11 @@ QuillmorPlate::QuillmorPlate()
     for (int i = 0; i < numParameters; ++i)
         initParameterInfo (parameterShapes[i], i);
 
+    // The clients use these instead of their legacy wrapper, whose texts and parsing are those
+    // of the current value only.
+    for (int i = 0; i < numParameters; ++i)
+        addParameter (new HostParameter (*this, i));
+
     engine.setSampleRate (48000);
 
     // Every record starts at the marker −1, so all twelve defaults are applied, Type last.
@@ -111,6 +118,13 @@ void QuillmorPlate::prepareToPlay (double, int)
     }
 
     handOff.setAudioRunning (true);
+
+    // The LV2 client tells its host only of values it is told about, and it prepares the
+    // processor once, when the host creates the instance (not on the audio thread): tell it
+    // every value then, so the host's controls start from the real settings.
+    if (wrapperType == wrapperType_LV2)
+        for (int i = 0; i < numParameters; ++i)
+            sendParamChangeMessageToListeners (i, getParameter (i));
 }
 
 void QuillmorPlate::releaseResources()
@@ -186,7 +200,7 @@ const juce::String QuillmorPlate::getOutputChannelName (int channelIndex) const 
 bool QuillmorPlate::isInputChannelStereoPair (int) const  { return true; }
 bool QuillmorPlate::isOutputChannelStereoPair (int) const { return true; }
 
-double QuillmorPlate::getTailLengthSeconds() const { return 0.0; }
+double QuillmorPlate::getTailLengthSeconds() const { return reverbTailUpperBoundSeconds(); }
 bool QuillmorPlate::acceptsMidi() const  { return false; }
 bool QuillmorPlate::producesMidi() const { return false; }
 
@@ -219,8 +233,16 @@ const juce::String QuillmorPlate::getParameterText (int index)
     if (index < 0 || index >= numParameters)
         return {};
 
+    return getParameterTextFor (index, handOff.value (index));
+}
+
+juce::String QuillmorPlate::getParameterTextFor (int index, float normalisedValue) const
+{
+    if (index < 0 || index >= numParameters)
+        return {};
+
     auto record = parameterShapes[index];
-    record.normalisedValue = handOff.value (index);
+    record.normalisedValue = normalisedValue;
     toPlain (record);
     return parameterDisplayText (index, record.plainValue);
 }

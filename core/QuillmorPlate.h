@@ -11,8 +11,9 @@ class ChangeRelay;
 namespace StateXml { class Attributes; }
 
 // The audio processor the host adapter creates: owns the reverb engine, answers the host's
-// callbacks through the legacy index-based parameter interface, and carries the preset name,
-// editor size and mix lock.
+// callbacks, and carries the preset name, editor size and mix lock. Its index-based parameter
+// functions are the one implementation of the parameters; the framework's clients reach them
+// through twelve HostParameter objects.
 class QuillmorPlate : public juce::AudioProcessor,
                       public juce::ChangeBroadcaster
 {
@@ -57,6 +58,12 @@ public:
     // The one way a parameter changes, from any thread (host, editor, state, presets): the value
     // of record changes at once; the engine takes it as EngineHandOff describes.
     void setParameter (int index, float newValue) override;
+
+    // The text getParameterText gives, for any normalised value of parameter `index`.
+    juce::String getParameterTextFor (int index, float normalisedValue) const;
+
+    // Range, curve and default of parameter `index` (never changes).
+    const ParameterInfo& getParameterShape (int index) const { return parameterShapes[index]; }
 
     // Unit text used to strip a typed unit (" %", " ms", …; "" for Type).
     juce::String getParameterUnit (int index) const;

@@ -77,6 +77,12 @@ void QuillmorPlate::setStateInformation (const void* data, int sizeInBytes)
     const StateXml::Attributes attributes (*xml);
     applyStateAttributes (*xml, attributes);
 
+    // The host restores, but its clients still need the restored values to show them and to
+    // start automation from them: the LV2 client passes on only what it is told.
+    if (StateXml::hasStateTag (*xml))
+        for (int i = 0; i < numParameters; ++i)
+            sendParamChangeMessageToListeners (i, getParameter (i));
+
     // The lock and the editor size are read whatever the element's tag is.
     const auto* lock = attributes.find ("mixLock");
     mixLock = lock != nullptr && readBoolText (*lock);
@@ -151,8 +157,15 @@ juce::File QuillmorPlate::getPresetFolder (int kind) const
     static const char* const kinds[] = { "Factory", "User", "Designer" };
     const auto base = presetBaseFolder();
 
-    if (kind < 0 || kind > 2 || ! base.isDirectory())
+    if (kind < 0 || kind > 2 || base == juce::File())
         return {};
+
+   #if JUCE_WINDOWS
+    if (! base.isDirectory())
+        return {};
+   #endif
+    // Elsewhere the base is the user's configuration folder, which a fresh account may not have
+    // yet: the path is still given, and creating the preset folders creates it too.
 
     return base.getChildFile ("Quillmor DSP, LLC/QuillmorPlate/Presets").getChildFile (kinds[kind]);
 }

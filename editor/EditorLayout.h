@@ -20,6 +20,15 @@ namespace EditorLayout
 
     inline float scaleForWidth (int width) noexcept { return (float) width / (float) designWidth; }
 
+    // The scale for a window of any size: width / 825, unless the window is too short for the
+    // design at that scale (a host that hands a size without asking the limits first), when
+    // the height decides, so that nothing is cut off. Sizes of the design's aspect ratio,
+    // whose height is the width's share rounded either way, keep width / 825.
+    inline float scaleForSize (int width, int height) noexcept
+    {
+        return juce::jmin (scaleForWidth (width), (float) (height + 1) / (float) designHeight);
+    }
+
     // trunc (scale * k) taken in single precision, each coordinate independently.
     inline int scaled (float scale, int k) noexcept { return (int) (scale * (float) k); }
 

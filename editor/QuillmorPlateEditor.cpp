@@ -236,11 +236,16 @@ QuillmorPlateEditor::QuillmorPlateEditor (QuillmorPlate& p)
                                 EditorLayout::maximumWidth, EditorLayout::maximumHeight);
     resizeLimits.setFixedAspectRatio (EditorLayout::aspectRatio);
 
+    // The framework, and through it the host, uses the corner's limits: a host may resize the
+    // window (its frame, its zoom) as the corner does. The corner stays the only one.
+    setConstrainer (&resizeLimits);
+    setResizable (true, false);
+
     // A stored size can come from anywhere (old projects, hand-edited state), so
     // it is held to the same limits as the corner.
     const auto size = clampedToLimits (plate.uiWidth, plate.uiHeight);
     setSize (size.width, size.height);
-    scale = EditorLayout::scaleForWidth (getWidth());
+    scale = EditorLayout::scaleForSize (getWidth(), getHeight());
     layoutControls();
 
     plate.addChangeListener (this);
@@ -269,6 +274,9 @@ QuillmorPlateEditor::~QuillmorPlateEditor()
     if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == &plateLookAndFeel && ! editors.isEmpty())
         juce::Desktop::getInstance().setDefaultLookAndFeel (&editors.getLast()->plateLookAndFeel);
 
+    // The window's peer must not keep the constrainer, which goes with this object.
+    setConstrainer (nullptr);
+
     // Controls must let go of the look-and-feels before these are destroyed.
     for (auto* c : getChildren())
         c->setLookAndFeel (nullptr);
@@ -292,11 +300,19 @@ void QuillmorPlateEditor::resized()
     if (resizeCorner != nullptr)
         resizeCorner->setBounds (getWidth() - 16, getHeight() - 16, 16, 16);
 
-    if (getWidth() != plate.uiWidth)
+    // The host as well as the corner sizes the window, and not always to the aspect ratio:
+    // every change of size is stored, and the layout follows whenever the scale changes.
+    if (getWidth() != plate.uiWidth || getHeight() != plate.uiHeight)
     {
         plate.uiWidth = getWidth();
         plate.uiHeight = getHeight();
-        scale = EditorLayout::scaleForWidth (getWidth());
+    }
+
+    const auto newScale = EditorLayout::scaleForSize (getWidth(), getHeight());
+
+    if (newScale != scale)
+    {
+        scale = newScale;
         layoutControls();
     }
 }
@@ -373,14 +389,14 @@ void QuillmorPlateEditor::refreshFromProcessor()
 
     modeComboBox.setSelectedId (ModeMenu::itemIdForTypeValue (values[typeParameter]), juce::dontSendNotification);
 
-    const auto oldWidth = getWidth();
-    const auto size = clampedToLimits (plate.uiWidth, plate.uiHeight);
-    setSize (size.width, size.height);
-
-    if (getWidth() != oldWidth)
+    // A restored state may carry another size; the window's own size (which resized() stores)
+    // is left as the host or the corner made it.
+    if (plate.uiWidth != getWidth() || plate.uiHeight != getHeight())
     {
-        scale = EditorLayout::scaleForWidth (getWidth());
-        layoutControls();
+        const auto size = clampedToLimits (plate.uiWidth, plate.uiHeight);
+        setSize (size.width, size.height);
+        plate.uiWidth = getWidth();
+        plate.uiHeight = getHeight();
     }
 
     getModeDescription();

@@ -38,7 +38,7 @@ TEST (CoreProcessor, FreshProcessor)
     EXPECT_EQ (plate.getName(), "QuillmorPlate");
     EXPECT_EQ (plate.getNumParameters(), 12);
     EXPECT_EQ (plate.getNumPrograms(), 0);
-    EXPECT_EQ (plate.getTailLengthSeconds(), 0.0);
+    EXPECT_GE (plate.getTailLengthSeconds(), 30.5) << "at least the longest Decay and pre-delay (the host tests measure it)";
     EXPECT_EQ (plate.getLatencySamples(), 0);
     EXPECT_FALSE (plate.acceptsMidi());
     EXPECT_FALSE (plate.producesMidi());

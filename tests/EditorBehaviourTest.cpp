@@ -208,7 +208,9 @@ TEST_F (EditorBehaviourTest, RestoredStateRefreshesControlsAndSizeButNotTheShown
     EXPECT_EQ (ed.scale, 1100.0f / 825.0f);
     EXPECT_EQ (ed.sliders[2]->getBounds(), EditorLayout::scaled (ed.scale, 170, 125, 170, 170));
     EXPECT_EQ (ed.presetsSelect.getButtonText(), juce::String ("Default"));
-    EXPECT_TRUE (recorder.events.empty()) << "refreshing sends nothing back to the host";
+    for (const auto& e : recorder.events)
+        EXPECT_EQ (e.kind, HostRecorder::change) << "refreshing starts no gesture: " << e;
+    EXPECT_EQ (recorder.events.size(), (size_t) numParameters) << "the restore tells the host each value once";
 
     editor.reset();
     EXPECT_EQ (openEditor().presetsSelect.getButtonText(), juce::String ("Restored"));

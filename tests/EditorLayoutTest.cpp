@@ -122,3 +122,57 @@ TEST_F (EditorLayoutTest, StoredSizeOutsideTheLimitsIsClampedAndWrittenBack)
         editor.reset();
     }
 }
+
+TEST_F (EditorLayoutTest, TheFrameworkAndTheCornerShareOneConstrainer)
+{
+    auto& ed = openEditor();
+
+    // What the framework's clients ask before they let a host resize the window.
+    EXPECT_TRUE (ed.isResizable());
+    EXPECT_EQ (ed.getConstrainer(), &ed.resizeLimits);
+
+    // The framework's own resizing goes through the corner's limits and aspect ratio.
+    ed.setBoundsConstrained ({ 0, 0, 1000, 300 });
+    EXPECT_EQ (ed.getWidth(), 1000);
+    EXPECT_NEAR ((double) ed.getWidth() / ed.getHeight(), EditorLayout::aspectRatio, 0.01);
+    EXPECT_EQ (ed.scale, 1000.0f / 825.0f);
+
+    int corners = 0;
+    for (auto* child : ed.getChildren())
+        corners += dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (corners, 1);
+}
+
+TEST_F (EditorLayoutTest, AnySizeAHostHandsOverKeepsEveryControlInsideTheWindow)
+{
+    auto& ed = openEditor();
+
+    // Hosts that skip the size check: too short, too narrow, below and above the limits.
+    struct Case { int w, h; float scale; };
+    for (const auto& c : { Case { 1000, 300, 301.0f / 435.0f }, Case { 1400, 435, 436.0f / 435.0f },
+                           Case { 600, 600, 600.0f / 825.0f }, Case { 300, 160, 300.0f / 825.0f },
+                           Case { 1600, 1600, 1600.0f / 825.0f }, Case { 1000, 527, 1000.0f / 825.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h);
+        ed.setSize (c.w, c.h);
+
+        EXPECT_EQ (ed.scale, c.scale);
+        EXPECT_EQ (processor->uiWidth, c.w);
+        EXPECT_EQ (processor->uiHeight, c.h);
+        EXPECT_EQ (ed.sliders[2]->getWidth(), (int) (c.scale * 170.0f)) << "laid out for the new size";
+        EXPECT_EQ (ed.resizeCorner->getBounds(), R (c.w - 16, c.h - 16, 16, 16));
+
+        for (auto* child : ed.getChildren())
+        {
+            if (child->isVisible())
+            {
+                EXPECT_TRUE (ed.getLocalBounds().contains (child->getBounds()))
+                    << child->getName() << " at " << child->getBounds().toString();
+            }
+        }
+
+        // A refresh from the processor leaves the size the host gave.
+        ed.refreshFromProcessor();
+        EXPECT_EQ (ed.getBounds(), R (0, 0, c.w, c.h));
+    }
+}

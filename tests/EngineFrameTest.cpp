@@ -217,19 +217,3 @@ TEST (EngineFrame, HostBlockPositionRestartsWhenTheRateClassChanges)
     render (*e, noise (60), { 60 });
     EXPECT_EQ (e->hostBlockPos, 6);
 }
-
-TEST (EngineFrame, UnbuiltModesPassAudioThroughDry)
-{
-    for (int mode = 0; mode < numPlateModes; ++mode)
-    {
-        if (hasModeModel (mode))
-            continue;
-
-        auto e = makeEngine (48000, mode);
-        EXPECT_TRUE (e->modeReady.load());
-        const Stereo in = noise (300, static_cast<unsigned> (mode));
-        const Stereo out = render (*e, in, { 1, 17, 46 });
-        EXPECT_EQ (out.left, in.left) << mode;
-        EXPECT_EQ (out.right, in.right) << mode;
-    }
-}

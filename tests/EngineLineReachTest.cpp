@@ -145,7 +145,7 @@ namespace
     }
 }
 
-// A fitted circle must be exact: every built mode and the other network
+// A fitted circle must be exact: every mode and the other network
 // shapes give, at every rate and at the ends and middle of the Size range,
 // bit for bit what lines running through their whole size give, wraps and
 // reads of the block just written included.
@@ -154,8 +154,7 @@ TEST (EngineLineReach, FittedCirclesMatchWholeLinesForEveryModeRateAndSize)
     struct Subject { const char* name; int mode; const ModeDescription* description; };
     std::vector<Subject> subjects;
     for (int mode = 0; mode < numPlateModes; ++mode)
-        if (hasModeModel (mode))
-            subjects.push_back ({ plateModeName (mode), mode, nullptr });
+        subjects.push_back ({ plateModeName (mode), mode, nullptr });
     subjects.push_back ({ "single segment, full rate", chromeMode, &singleSegmentShape() });
     subjects.push_back ({ "32 lines", chromeMode, &thirtyTwoLineShape() });
 

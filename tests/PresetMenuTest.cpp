@@ -94,6 +94,26 @@ TEST_F (PresetMenuTest, OpeningTheEditorCreatesMissingFoldersAndListsEmptySectio
     EXPECT_EQ (ed.presetPaths.size(), 0);
 }
 
+TEST_F (PresetMenuTest, AFreshAccountWithoutAConfigurationFolderStillGetsItsPresetFolders)
+{
+    const auto config = home.folder.getChildFile (".config");
+    ASSERT_TRUE (config.deleteRecursively());
+
+    openEditor();
+
+    for (int kind : { 0, 1, 2 })
+    {
+        EXPECT_TRUE (presetFolder (kind).isDirectory()) << kind;
+        EXPECT_TRUE (presetFolder (kind).isAChildOf (config)) << presetFolder (kind).getFullPathName();
+    }
+
+    // A preset saved there is listed by the next window.
+    savePreset (presetFolder (1).getChildFile ("Mine.qpreset"), "Mine");
+    editor.reset();
+    auto& ed = openEditor();
+    EXPECT_EQ (ed.presetPaths, juce::Array<juce::File> { presetFolder (1).getChildFile ("Mine.qpreset") });
+}
+
 TEST_F (PresetMenuTest, SectionsListPresetsAndOneLevelOfSubFoldersWithIdsMatchingThePathList)
 {
     const auto user = presetFolder (1);

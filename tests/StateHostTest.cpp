@@ -38,7 +38,10 @@ void setUnusualValues (QuillmorPlate& plate)
 struct Recorder : juce::AudioProcessorListener
 {
     juce::StringArray events;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.add ("set " + juce::String (index)); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        events.add ("set " + juce::String (index) + " " + juce::String (value));
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
@@ -271,7 +274,9 @@ TEST (StateHost, MalformedChunksChangeNothing)
     EXPECT_FALSE (plate.mixLock);
 }
 
-TEST (StateHost, RestoringSendsNoHostNotificationAndOneFinalChangeMessage)
+// The host's clients are told every restored value (the LV2 client passes on only what it is
+// told), without gestures: nothing is being edited.
+TEST (StateHost, RestoringTellsTheHostEveryValueWithoutGesturesAndPostsOneFinalChangeMessage)
 {
     QuillmorPlate source;
     setUnusualValues (source);
@@ -292,8 +297,18 @@ TEST (StateHost, RestoringSendsNoHostNotificationAndOneFinalChangeMessage)
     restore (plate, block);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
 
-    EXPECT_TRUE (recorder.events.isEmpty()) << recorder.events.joinIntoString (", ");
+    juce::StringArray expected;
+    for (int i = 0; i < numParameters; ++i)
+        expected.add ("set " + juce::String (i) + " " + juce::String (source.getParameter (i)));
+    EXPECT_EQ (recorder.events, expected);
     EXPECT_EQ (counter.count, 1);
+
+    // A state with another root tag restores nothing and tells nothing.
+    recorder.events.clear();
+    juce::MemoryBlock other;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SomethingElse"), other);
+    restore (plate, other);
+    EXPECT_TRUE (recorder.events.isEmpty()) << recorder.events.joinIntoString (", ");
 
     // The same state again changes no value but still posts the final change message.
     restore (plate, block);

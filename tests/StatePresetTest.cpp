@@ -256,19 +256,18 @@ TEST (StatePreset, PresetFoldersLiveInTheUsersApplicationData)
     TemporaryHome temporaryHome;
     QuillmorPlate plate;
 
-    // Without the application-data folder there is no preset folder.
-    EXPECT_EQ (plate.getPresetFolder (1), juce::File());
-
+    // A fresh account has no configuration folder yet: the folders are still named there.
     const auto config = temporaryHome.home().getChildFile (".config");
-    ASSERT_TRUE (config.createDirectory());
+    ASSERT_FALSE (config.exists());
 
     const char* kinds[] = { "Factory", "User", "Designer" };
     for (int kind = 0; kind < 3; ++kind)
     {
         const auto folder = plate.getPresetFolder (kind);
         EXPECT_EQ (folder, config.getChildFile ("Quillmor DSP, LLC/QuillmorPlate/Presets").getChildFile (kinds[kind]));
-        EXPECT_FALSE (folder.exists());   // found, not created
     }
+
+    EXPECT_FALSE (config.exists());   // named, not created
 
     // The folder is one a user can create and save into.
     const auto user = plate.getPresetFolder (1);

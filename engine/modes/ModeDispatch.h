@@ -19,5 +19,6 @@ void followRate (PlateEngine& engine) noexcept;
 // runs at the host rate (half of it above 50 kHz), the others' at half (a quarter).
 bool isFullRateMode (const PlateEngine& engine) noexcept;
 
-// False for a mode whose model is not built yet (it passes audio through dry).
-bool hasModeModel (int mode) noexcept;
+// The longest 60 dB decay time of any band of `mode` at Decay `decaySeconds` (the mode's decay
+// tables; the mid band decays in the Decay time itself).
+float longestBandDecaySeconds (int mode, float decaySeconds) noexcept;

@@ -1,73 +1,17 @@
-#include <gtest/gtest.h>
+// The built plug-ins loaded through the framework's own VST3 and LV2 hosting: identity,
+// parameters, layouts, audio and state.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostSupport.h"
 
 #include <cmath>
 #include <memory>
 
-// The built plug-ins loaded through the framework's own VST3 and LV2 hosting.
+using namespace hosttest;
 
 namespace
 {
-const char* const parameterNames[] = { "Mix", "PreDelay", "Decay", "Size", "Width", "ModRate", "ModDepth",
-                                       "LowEQFreq", "LowEQGain", "HighEQFreq", "HighEQGain", "Type" };
-const char* const defaultTexts[] = { "100.0 % ", "0.0 ms ", "3.0 s ", "100.0 % ", "100.0 % ", "0.50 Hz ", "0.0 % ",
-                                     "700 Hz", "0.0 dB ", "10000 Hz", "0.0 dB ", "Chrome" };
-
-struct Loaded
-{
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    std::unique_ptr<juce::PluginDescription> description;
-};
-
-Loaded findVst3()
-{
-    Loaded loaded { std::make_unique<juce::VST3PluginFormat>(), nullptr };
-    juce::OwnedArray<juce::PluginDescription> found;
-    loaded.format->findAllTypesForFile (found, QUILLMOR_VST3_PATH);
-
-    if (found.size() == 1)
-        loaded.description = std::make_unique<juce::PluginDescription> (*found[0]);
-
-    return loaded;
-}
-
-Loaded findLv2()
-{
-    Loaded loaded { std::make_unique<juce::LV2PluginFormat>(), nullptr };
-    const auto identifiers = loaded.format->searchPathsForPlugins (juce::FileSearchPath (QUILLMOR_LV2_BUNDLE_DIR), true);
-
-    for (const auto& identifier : identifiers)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        loaded.format->findAllTypesForFile (found, identifier);
-
-        for (auto* d : found)
-            if (d->name == "QuillmorPlate")
-                loaded.description = std::make_unique<juce::PluginDescription> (*d);
-    }
-
-    return loaded;
-}
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (const Loaded& loaded, double rate = 48000.0)
-{
-    juce::String error;
-    auto instance = loaded.format->createInstanceFromDescription (*loaded.description, rate, 512, error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
-{
-    for (auto* p : instance.getParameters())
-        if (p->getName (100) == name)
-            return p;
-
-    return nullptr;
-}
-
 const float defaultValues[] = { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.36534455f, 0.0f, 0.34877393f, 0.5f, 0.5f, 0.5f, 1.0f / 24.0f };
+const float plainDefaults[] = { 100.0f, 0.0f, 3.0f, 100.0f, 100.0f, 0.5f, 0.0f, 700.0f, 0.0f, 10000.0f, 0.0f, 1.0f };
 
 // Names and default values; where the format carries the plug-in's own texts, those too.
 void checkParameters (juce::AudioPluginInstance& instance, bool formatShowsTexts)
@@ -77,10 +21,17 @@ void checkParameters (juce::AudioPluginInstance& instance, bool formatShowsTexts
         SCOPED_TRACE (parameterNames[i]);
         auto* p = parameterNamed (instance, parameterNames[i]);
         ASSERT_NE (p, nullptr);
-        EXPECT_NEAR (p->getValue(), defaultValues[i], 1.0e-6f);
         EXPECT_TRUE (p->isAutomatable());
         if (formatShowsTexts)
+        {
+            EXPECT_NEAR (p->getValue(), defaultValues[i], 1.0e-6f);
             EXPECT_EQ (p->getCurrentValueAsText(), defaultTexts[i]);
+        }
+        else
+        {
+            // LV2 hosts see plain values (percent, milliseconds, …), which the host formats itself.
+            EXPECT_NEAR (p->getCurrentValueAsText().getFloatValue(), plainDefaults[i], 1.0e-3f);
+        }
     }
 
     if (! formatShowsTexts)
@@ -164,7 +115,6 @@ TEST (HostVst3, IdentityParametersLayoutsAndAudio)
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (instance->getName(), "QuillmorPlate");
     EXPECT_EQ (instance->getLatencySamples(), 0);
-    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
 
     checkParameters (*instance, true);
     checkLayouts (*instance);

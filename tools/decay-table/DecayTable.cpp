@@ -1,5 +1,5 @@
 // Prints the octave-band reverberation times (T30, 125 Hz to 8 kHz) of each
-// mode with a model, at Decay 1, 3 and 8 s and host rates 44.1, 48, 96 and
+// mode, at Decay 1, 3 and 8 s and host rates 44.1, 48, 96 and
 // 192 kHz, as a Markdown table. Optional arguments name the modes to measure.
 //
 //   build/QuillmorDecayTable [Chrome Steel ...]
@@ -55,8 +55,6 @@ namespace
 
     bool wanted (int mode, int argc, char** argv)
     {
-        if (! hasModeModel (mode))
-            return false;
         if (argc < 2)
             return true;
         for (int i = 1; i < argc; ++i)
