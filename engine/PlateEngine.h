@@ -125,6 +125,10 @@ public:
     // fitted to (a change of either comes with a reset, which clears the lines).
     const ModeDescription* fittedMode = nullptr;
     float fittedRate = 0.0f;
+    // Whether the lines' circles together outgrow a core's cache, so that each
+    // network block asks for the runs of the next one ahead of time (a hint
+    // that changes no value; lines that stay in the cache do better without).
+    bool prefetchLines = true;
     bool fitLinesToReach = true;   // off: every line circulates through its whole allocation
     bool wideVectors = true;       // off: the four-lane kernels run even where the processor has eight lanes
     bool vectorKernels = true;     // off: the recursive stages run line by line and stage after stage through

@@ -80,6 +80,22 @@ public:
         return start >= n - 1 ? data() + start : nullptr;
     }
 
+    // Asks the cache for the n samples the block after this one will take at
+    // delay (the run below the one readRun gives now), and the `above`
+    // samples over them (a modulated read's glide), so that a line whose
+    // samples have left the cache has them back by the time they are needed.
+    // Only a hint: it changes no value.
+    void prefetchNextRun (int n, int delay, int above = 0) const noexcept
+    {
+        const int top = wrap (writeIndex - n + delay + above);
+        const int count = n + above;
+        const float* const base = data();
+        const int bottom = top >= count - 1 ? top - (count - 1) : 0;
+        for (int i = top; i > bottom; i -= 16)
+            __builtin_prefetch (base + i);
+        __builtin_prefetch (base + bottom);
+    }
+
     // Whether the n-sample blocks at delays a and b share a sample of the circle.
     bool runsMeet (int n, int a, int b) const noexcept
     {

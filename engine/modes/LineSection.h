@@ -298,6 +298,10 @@ namespace
             readLines (std::integral_constant<int, 8> {}, first);
         for (; first + 4 <= d.numLines; first += 4)
             readLines (std::integral_constant<int, 4> {}, first);
+
+        // The next block reads from about the same delays, a block further down.
+        for (int k = half; k < d.numLines && e.prefetchLines; ++k)
+            e.segmentB[k].prefetchNextRun (N, static_cast<int> (target (k)) - 8, 24);
     }
 
     //==============================================================================
@@ -422,6 +426,16 @@ namespace
             runs.read = line.directRun (N, delay);
             fits = fits && runs.read != nullptr && ! line.runsMeet (N, delay, 0)
                    && ! (runs.junction != nullptr && line.runsMeet (N, delay, junctionTap));
+        }
+
+        // The runs of the next block, fetched while this one computes.
+        if (e.prefetchLines)
+        {
+            line.prefetchNextRun (N, 0);
+            if (runs.junction != nullptr)
+                line.prefetchNextRun (N, junctionTap);
+            if (k < d.numLines / 2)
+                line.prefetchNextRun (N, e.lineDelay[k]);
         }
         return fits;
     }

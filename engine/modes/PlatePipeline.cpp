@@ -196,6 +196,13 @@ namespace
             dst[10 + m] = e.diffuserOutputs[10 + m];
         }
         ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains, e.wideVectors);
+
+        // The next block's write and read of every stage, fetched while the lines compute.
+        for (int j = 0; j < 20 && e.prefetchLines; ++j)
+        {
+            e.diffuserLines[j].prefetchNextRun (n, 0);
+            e.diffuserLines[j].prefetchNextRun (n, delays[j] - n - 1, 1);
+        }
     }
 
     template <int N>
@@ -897,7 +904,7 @@ namespace
 
     // Adds the accesses of every line of d at the current geometry.
     void addLineAccesses (const PlateEngine& e, const ModeDescription& d, int n,
-                          LineReach (&a)[32], LineReach (&b)[32], LineReach& diffusers, LineReach& preDelay)
+                          LineReach (&a)[32], LineReach (&b)[32], LineReach (&diffusers)[20], LineReach& preDelay)
     {
         // Depths glide toward at most 128 samples (internalRate ≤ hostRate),
         // from wherever an earlier mode left them; the interpolation reads
@@ -931,10 +938,16 @@ namespace
         }
 
         // An allpass stage reads the sample delay − n back before it writes
-        // the current one: as a block access, one sample further back.
-        for (int j = 1; j < 10; ++j)
-            for (int delay : { e.diffuserDelayL[j], e.diffuserDelayR[j] })
-                diffusers.addSized (delay - n - 1, delay - n);
+        // the current one: as a block access, one sample further back. Each
+        // stage's line has its own reach, so that the stages that stay clear
+        // of their block share a fitted circle even where a short one (at a
+        // small Size) reads into its own block and keeps its allocation.
+        for (int m = 0; m < 10; ++m)
+        {
+            const int left = e.diffuserDelayL[diffuserDelayIndex[m]], right = e.diffuserDelayR[diffuserDelayIndex[m]];
+            diffusers[m].addSized (left - n - 1, left - n);
+            diffusers[10 + m].addSized (right - n - 1, right - n);
+        }
 
         const int longest = ceilToInt (e.parameters[preDelayIndex].maximum * e.internalRate / 1000.0f + 2.0f);
         preDelay.add (2, longest);
@@ -954,6 +967,7 @@ namespace
             for (auto& line : e.diffuserLines) line.limitReach (line.getAllocatedLength());
             for (auto& line : e.preDelayLines) line.limitReach (line.getAllocatedLength());
             e.fittedMode = nullptr;
+            e.prefetchLines = true;
             return;
         }
 
@@ -964,7 +978,7 @@ namespace
         e.fittedRate = e.internalRate;
 
         const int n = d.fullRate ? 64 : 32;
-        LineReach a[32], b[32], diffusers, preDelay;
+        LineReach a[32], b[32], diffusers[20], preDelay;
         for (float size : { e.parameters[sizeIndex].minimum, e.parameters[sizeIndex].maximum })
         {
             setPlateGeometry (e, d, 0.01f * size);
@@ -973,10 +987,17 @@ namespace
 
         LineReach::fitGroup (b, e.segmentB, d.numLines, n);
         LineReach::fitGroup (a, e.segmentA, d.numLines, n);
-        for (auto& line : e.diffuserLines)
-            diffusers.fit (line, diffusers.highest, n);
+        LineReach::fitGroup (diffusers, e.diffuserLines, 20, n);
         for (auto& line : e.preDelayLines)
             preDelay.fit (line, preDelay.highest, n);
+
+        constexpr long cachedFloats = 256 * 1024;   // a megabyte
+        long footprint = 0;
+        for (int k = 0; k < d.numLines; ++k)
+            footprint += e.segmentA[k].getLength() + e.segmentB[k].getLength();
+        for (auto& line : e.diffuserLines)
+            footprint += line.getLength();
+        e.prefetchLines = footprint > cachedFloats;
     }
 }
 

@@ -58,6 +58,23 @@ struct SegmentRuns
             if (readsB)
                 readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
         }
+        if (e.prefetchLines)
+            prefetchNextBlock (e, d, first, readsB);
+    }
+
+    // The runs the next network block will stream through, fetched while this
+    // one computes.
+    static void prefetchNextBlock (PlateEngine& e, const ModeDescription& d, int first, bool readsB) noexcept
+    {
+        for (int k = first; k < first + L; ++k)
+        {
+            e.segmentA[k].prefetchNextRun (N, 0);
+            if (injectedStage (d, k) != 0)
+                e.segmentA[k].prefetchNextRun (N, e.segmentATap[k]);
+            e.segmentB[k].prefetchNextRun (N, 0);
+            if (readsB)
+                e.segmentB[k].prefetchNextRun (N, e.segmentBTap[k]);
+        }
     }
 
     // The output taps are the filtered block, read back from segment B's run;
