@@ -94,6 +94,7 @@ void PlateEngine::allocateScratchBuffers()
     for (auto& b : scratchBuffers)  b.allocate (hostRateFloats);
     for (auto& b : lineBuffers)     b.allocate (internalRateFloats);
     for (auto& b : widthBands)      b.allocate (hostRateFloats);
+    for (auto& b : noiseBuffers)    b.allocate (hostRateFloats);
 }
 
 void PlateEngine::releaseScratchBuffers()
@@ -104,6 +105,7 @@ void PlateEngine::releaseScratchBuffers()
     for (auto& b : scratchBuffers)  b.release();
     for (auto& b : lineBuffers)     b.release();
     for (auto& b : widthBands)      b.release();
+    for (auto& b : noiseBuffers)    b.release();
 }
 
 //==============================================================================
@@ -320,6 +322,7 @@ void PlateEngine::reset()
     for (auto& b : hostBuffers)     b.zero();
     for (auto& b : tapBuffers)      b.zero();
     for (auto& b : widthBands)      b.zero();
+    for (auto& b : noiseBuffers)    b.zero();
     for (auto& b : lineBuffers)     b.zero();
     for (auto& b : diffuserOutputs) b.zero();
     for (auto& b : scratchBuffers)  b.zero();

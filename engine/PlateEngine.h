@@ -168,6 +168,7 @@ public:
     AlignedBuffer scratchBuffers[6];    // 128
     AlignedBuffer lineBuffers[34];      // 64: T_0..T_31, then the wet pair
     AlignedBuffer widthBands[4];        // 128
+    AlignedBuffer noiseBuffers[2];      // 128: the filtered modulation noise of each side
 
     static constexpr int wetPairLeft = 32, wetPairRight = 33;
 

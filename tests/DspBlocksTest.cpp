@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/DspTestSupport.h"
 
 #include "engine/dsp/DspBlocks.h"
@@ -559,6 +561,25 @@ TEST (DspBlocks, DenormalOffsetAlternatesPerBlock)
         for (size_t i = 0; i < 64; ++i)
             ASSERT_EQ (out[i], in[i] + expected) << "block " << b;
     }
+}
+
+// The block fill walks the same seeds as next(), value for value, and leaves
+// the seed where next() would, for each block length the engine uses.
+TEST (DspBlocks, NoiseSeedFillEqualsNext)
+{
+    for (const std::uint32_t start : { 1235u, 0u, 0xffffffffu, 0x80000000u })
+        for (const int n : { 4, 64, 128 })
+        {
+            NoiseSeed one, block;
+            one.value = block.value = start;
+            float expected[128], filled[128];
+            for (int i = 0; i < n; ++i)
+                expected[i] = one.next();
+            block.fill (filled, n);
+            SCOPED_TRACE (testing::Message() << "seed " << start << " n " << n);
+            EXPECT_EQ (std::memcmp (expected, filled, sizeof (float) * static_cast<size_t> (n)), 0);
+            EXPECT_EQ (block.value, one.value);
+        }
 }
 
 TEST (DspBlocks, NoiseSeedRangeAndMean)

@@ -86,7 +86,8 @@ namespace
 TEST (EngineDispersion, KernelsMatchTheStagesOneAfterAnother)
 {
     const int counts[][2] { { 27, 18 }, { 30, 20 }, { 20, 30 }, { 12, 12 }, { 16, 8 }, { 8, 16 },
-                            { 4, 15 }, { 1, 3 }, { 0, 7 }, { 24, 0 }, { 0, 0 } };
+                            { 4, 15 }, { 1, 3 }, { 0, 7 }, { 24, 0 }, { 0, 0 },
+                            { 32, 4 }, { 31, 32 }, { 35, 18 }, { 33, 36 }, { 40, 0 } };
     for (const auto& c : counts)
         for (const bool symmetric : { true, false })
         {

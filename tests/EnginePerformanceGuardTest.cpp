@@ -8,7 +8,7 @@
 
 #include "EngineTestSupport.h"
 
-// Golden output of Chrome and Steel: a fixed input (an impulse and two noise
+// Golden output of Chrome and Steel and of the four full-rate modes: a fixed input (an impulse and two noise
 // bursts) with parameter moves during the render (modulation depth and rate,
 // pre-delay, Size, Decay, Width, EQ), at three host rates and in irregular
 // host calls. Any optimisation of the engine must leave this output alone,
@@ -35,6 +35,14 @@ namespace
         { steelMode, 44100, "Steel 44.1 kHz" },
         { steelMode, 48000, "Steel 48 kHz" },
         { steelMode, 96000, "Steel 96 kHz" },
+        { osmiumMode, 48000, "Osmium 48 kHz" },
+        { osmiumMode, 96000, "Osmium 96 kHz" },
+        { titaniumMode, 48000, "Titanium 48 kHz" },
+        { titaniumMode, 96000, "Titanium 96 kHz" },
+        { adamantiumMode, 48000, "Adamantium 48 kHz" },
+        { adamantiumMode, 96000, "Adamantium 96 kHz" },
+        { radiumMode, 48000, "Radium 48 kHz" },
+        { radiumMode, 96000, "Radium 96 kHz" },
     };
 
     struct GuardRender
@@ -138,7 +146,7 @@ namespace
 #include "EnginePerformanceGuardReference.inc"
 }
 
-TEST (EnginePerformanceGuard, ChromeAndSteelRenderTheReferenceOutput)
+TEST (EnginePerformanceGuard, ModesRenderTheReferenceOutput)
 {
     for (size_t c = 0; c < std::size (guardCases); ++c)
     {

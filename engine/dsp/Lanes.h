@@ -73,6 +73,13 @@ namespace
         template <int imm>
         [[gnu::always_inline]] static Float shuffle (Float a, Float b) noexcept { return _mm_shuffle_ps (a, b, imm); }
 
+        // Per quad (lower₃, own₀, own₁, own₂): the lanes moved up by one, lane 0 from the top of lower.
+        [[gnu::always_inline]] static Float shiftUpFrom (Float lower, Float own) noexcept
+        {
+            const Float t = _mm_shuffle_ps (lower, own, _MM_SHUFFLE (0, 0, 3, 3));   // lower3, lower3, own0, own0
+            return _mm_shuffle_ps (t, own, _MM_SHUFFLE (2, 1, 2, 0));
+        }
+
         [[gnu::always_inline]] static Float reversedQuads (Float v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
 
         // The whole vector's lanes in reverse order (across quads: for

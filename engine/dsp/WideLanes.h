@@ -69,6 +69,11 @@ namespace
         template <int imm>
         [[gnu::always_inline]] static Float shuffle (Float a, Float b) noexcept { return _mm256_shuffle_ps (a, b, imm); }
 
+        [[gnu::always_inline]] static Float shiftUpFrom (Float lower, Float own) noexcept
+        {
+            return _mm256_castsi256_ps (_mm256_alignr_epi8 (_mm256_castps_si256 (own), _mm256_castps_si256 (lower), 12));
+        }
+
         [[gnu::always_inline]] static Float reversedQuads (Float v) noexcept { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
         [[gnu::always_inline]] static Float reversed (Float v) noexcept
         {

@@ -86,13 +86,15 @@ namespace
     void runAllpassChains (FirstOrderFilter* f0, int stages0, float* x0,
                            FirstOrderFilter* f1, int stages1, float* x1, const LaneMaskBits<N>& masks, bool wide) noexcept
     {
-        const int tiles = std::max (tilesFor (stages0), tilesFor (stages1));
+        const int size = wide ? wideTileStages : tileStages;
+        const int longest = wide ? wideTileStages : tileStages + 3;
+        const int tiles = std::max (tilesFor (stages0, size, longest), tilesFor (stages1, size, longest));
 
         for (int tile = 0; tile < tiles; ++tile)
         {
-            const int c0 = tileCount (stages0, tile), c1 = tileCount (stages1, tile);
-            FirstOrderFilter* t0 = f0 + tile * tileStages;
-            FirstOrderFilter* t1 = f1 + tile * tileStages;
+            const int c0 = tileCount (stages0, tile, size, longest), c1 = tileCount (stages1, tile, size, longest);
+            FirstOrderFilter* t0 = f0 + tile * size;
+            FirstOrderFilter* t1 = f1 + tile * size;
 
             if (wide && runWideTilePair<N> (t0, c0, x0, t1, c1, x1))
                 continue;

@@ -104,8 +104,7 @@ namespace
         {
             if (k == 0)
                 return V::shiftInQuads (y[0], next);
-            const F t = V::template shuffle<_MM_SHUFFLE (0, 0, 3, 3)> (y[k - 1], y[k]);   // lower3, lower3, own0, own0
-            return V::template shuffle<_MM_SHUFFLE (2, 1, 2, 0)> (t, y[k]);                // lower3, own0, own1, own2
+            return V::shiftUpFrom (y[k - 1], y[k]);
         }
 
         [[gnu::always_inline]] inline F output (int k, F in) const noexcept
@@ -139,7 +138,7 @@ namespace
         template <int N, typename Next>
         [[gnu::always_inline]] inline void edgeStep (int t, Next&& next, const LaneMaskBits<N>& masks) noexcept
         {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int k = K - 1; k >= 0; --k)
             {
                 const int u = t - 4 * k;
@@ -152,7 +151,7 @@ namespace
         [[gnu::always_inline]] inline F topVector (int k) const noexcept
         {
             F v = y[0];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int j = 1; j < K; ++j)
                 if (j == k)
                     v = y[j];
@@ -191,7 +190,7 @@ namespace
         // Step t once the tile is full: every lane on a sample of the block.
         [[gnu::always_inline]] inline void steadyStep (int t) noexcept
         {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int k = K - 1; k >= 0; --k)
                 fullStep (k, input (k, [this, t] (int h) -> const float* { return x[h] + t; }));
             storeOutputs<1, 0> (t);

@@ -16,20 +16,29 @@ namespace dispersion
     // nothing to overlap with.
     constexpr int tileStages = 12;
 
-    inline int tilesFor (int stages) noexcept
+    // Vectors of eight carry both chains in one tile, so one tile of up to
+    // 32 stages runs each chain's whole length in a single wavefront: more
+    // stages in flight at every step, and no tile waits for the one before
+    // it. 32 is the longest tile (eight vectors, a lag of 31 within the
+    // shortest block), so nothing joins it.
+    constexpr int wideTileStages = 32;
+
+    // Tiles of `size` stages; a remainder joins the tile before it while
+    // that stays within `longest`.
+    inline int tilesFor (int stages, int size = tileStages, int longest = tileStages + 3) noexcept
     {
         if (stages <= 0)
             return 0;
-        const int tiles = (stages + tileStages - 1) / tileStages;
-        return tiles > 1 && stages - tileStages * (tiles - 1) <= 3 ? tiles - 1 : tiles;
+        const int tiles = (stages + size - 1) / size;
+        return tiles > 1 && stages - size * (tiles - 2) <= longest ? tiles - 1 : tiles;
     }
 
-    inline int tileCount (int stages, int tile) noexcept
+    inline int tileCount (int stages, int tile, int size = tileStages, int longest = tileStages + 3) noexcept
     {
-        const int tiles = tilesFor (stages);
+        const int tiles = tilesFor (stages, size, longest);
         if (tile >= tiles)
             return 0;
-        return tile < tiles - 1 ? tileStages : stages - tileStages * tile;
+        return tile < tiles - 1 ? size : stages - size * tile;
     }
 
     constexpr int vectorsFor (int count) noexcept { return (count + 3) / 4; }

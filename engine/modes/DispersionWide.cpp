@@ -51,7 +51,11 @@ namespace
             case 1:  runWideTile<N, 1, Symmetric> (fa, countA, xa, fb, countB, xb); break;
             case 2:  runWideTile<N, 2, Symmetric> (fa, countA, xa, fb, countB, xb); break;
             case 3:  runWideTile<N, 3, Symmetric> (fa, countA, xa, fb, countB, xb); break;
-            default: runWideTile<N, 4, Symmetric> (fa, countA, xa, fb, countB, xb); break;
+            case 4:  runWideTile<N, 4, Symmetric> (fa, countA, xa, fb, countB, xb); break;
+            case 5:  runWideTile<N, 5, Symmetric> (fa, countA, xa, fb, countB, xb); break;
+            case 6:  runWideTile<N, 6, Symmetric> (fa, countA, xa, fb, countB, xb); break;
+            case 7:  runWideTile<N, 7, Symmetric> (fa, countA, xa, fb, countB, xb); break;
+            default: runWideTile<N, 8, Symmetric> (fa, countA, xa, fb, countB, xb); break;
         }
     }
 }

@@ -86,22 +86,44 @@ namespace
     // Denormal offset then pre-emphasis of the host block, one sample of both
     // sides (two independent recursions side by side) per next(). finish()
     // keeps the states and flips the offsets' signs for the next block.
+    //
+    // With Noise, lanes 2 and 3 run the two sides' noise lowpasses alongside
+    // (the raw noise of each side in noise[0] and noise[1], filtered in
+    // place): y = c·x + z, z = 0·x − (−(1 − c))·y is the lowpass's own
+    // (1 − c)·y + c·x, the same two products and one sum, and a recursion
+    // that costs nothing where it fills the idle lanes. The decimator and
+    // the pass below only take lanes 0 and 1.
+    template <bool Noise = false>
     struct PreEmphasisSource
     {
         PlateEngine& e;
+        float* noiseL = nullptr;
+        float* noiseR = nullptr;
         const float* inL = e.hostBuffers[0];
         const float* inR = e.hostBuffers[1];
         const __m128 off = sidePair (e.denormalOffsets[0].value, e.denormalOffsets[1].value);
-        const __m128 a1 = sidePair (e.preEmphasis[0].a1, e.preEmphasis[1].a1);
-        const __m128 b0 = sidePair (e.preEmphasis[0].b0, e.preEmphasis[1].b0);
+        const __m128 a1 = Noise ? _mm_setr_ps (e.preEmphasis[0].a1, e.preEmphasis[1].a1, -(1.0f - e.noiseFilterCoefficient), -(1.0f - e.noiseFilterCoefficient))
+                                : sidePair (e.preEmphasis[0].a1, e.preEmphasis[1].a1);
+        const __m128 b0 = Noise ? _mm_setr_ps (e.preEmphasis[0].b0, e.preEmphasis[1].b0, e.noiseFilterCoefficient, e.noiseFilterCoefficient)
+                                : sidePair (e.preEmphasis[0].b0, e.preEmphasis[1].b0);
         const __m128 b1 = sidePair (e.preEmphasis[0].b1, e.preEmphasis[1].b1);
-        __m128 z = sidePair (e.preEmphasis[0].z, e.preEmphasis[1].z);
+        __m128 z = Noise ? _mm_setr_ps (e.preEmphasis[0].z, e.preEmphasis[1].z,
+                                        (1.0f - e.noiseFilterCoefficient) * e.noiseFilterStates[0].y,
+                                        (1.0f - e.noiseFilterCoefficient) * e.noiseFilterStates[1].y)
+                         : sidePair (e.preEmphasis[0].z, e.preEmphasis[1].z);
 
         __m128 next() noexcept
         {
-            const __m128 x = _mm_add_ps (loadSidePair (inL++, inR++), off);
+            __m128 x = _mm_add_ps (loadSidePair (inL++, inR++), off);
+            if constexpr (Noise)
+                x = _mm_movelh_ps (x, loadSidePair (noiseL, noiseR));
             const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z);
             z = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
+            if constexpr (Noise)
+            {
+                const __m128 filtered = _mm_movehl_ps (y, y);
+                storeSidePair (filtered, noiseL++, noiseR++);
+            }
             return y;
         }
 
@@ -111,16 +133,30 @@ namespace
             _mm_store_ps (state, z);
             e.preEmphasis[0].z = state[0];
             e.preEmphasis[1].z = state[1];
+            if constexpr (Noise)
+            {
+                e.noiseFilterStates[0].y = noiseL[-1];
+                e.noiseFilterStates[1].y = noiseR[-1];
+            }
             e.denormalOffsets[0].value = -e.denormalOffsets[0].value;
             e.denormalOffsets[1].value = -e.denormalOffsets[1].value;
         }
     };
 
-    // Without a decimator to run it, the pre-emphasis makes a pass of its own.
+    // The raw modulation noise of a host block: H values for the left side,
+    // then H for the right, from the one generator.
     template <int H>
+    void generateNoise (PlateEngine& e) noexcept
+    {
+        e.noiseSeed.fill (e.noiseBuffers[0], H);
+        e.noiseSeed.fill (e.noiseBuffers[1], H);
+    }
+
+    // Without a decimator to run it, the pre-emphasis makes a pass of its own.
+    template <int H, bool Noise>
     void offsetAndPreEmphasise (PlateEngine& e, float* __restrict outL, float* __restrict outR) noexcept
     {
-        PreEmphasisSource source { e };
+        PreEmphasisSource<Noise> source { e, e.noiseBuffers[0], e.noiseBuffers[1] };
         for (int i = 0; i < H; ++i)
             storeSidePair (source.next(), outL + i, outR + i);
         source.finish();
@@ -257,23 +293,48 @@ namespace
         source.finish();
     }
 
+    // The noise was generated and filtered with the pre-emphasis.
     template <int H>
     void modulateWithNoise (PlateEngine& e, float* left, float* right) noexcept
     {
-        float* noise = e.scratchBuffers[4];
+        const float* noise[2] { e.noiseBuffers[0], e.noiseBuffers[1] };
         float* channels[2] { left, right };
+        const float depth = e.noiseDepth;
 
         for (int ch = 0; ch < 2; ++ch)
         {
+            float* __restrict x = channels[ch];
+            const float* __restrict n = noise[ch];
             for (int i = 0; i < H; ++i)
-                noise[i] = e.noiseSeed.next();
-
-            e.noiseFilterStates[ch].processBlock (noise, noise, e.noiseFilterCoefficient, H);
-
-            float* x = channels[ch];
-            for (int i = 0; i < H; ++i)
-                x[i] *= 1.0f + e.noiseDepth * noise[i];
+                x[i] *= 1.0f + depth * n[i];
         }
+    }
+
+    // The two sides' peaking biquads (direct form II) side by side in one
+    // pass, in place, each with BlockBiquad's own operations in its order.
+    template <int H>
+    void peakBothSides (BlockBiquad& l, BlockBiquad& r, float* left, float* right) noexcept
+    {
+        const __m128 a1 = sidePair (l.a1, r.a1), a2 = sidePair (l.a2, r.a2);
+        const __m128 b0 = sidePair (l.b0, r.b0), b1 = sidePair (l.b1, r.b1), b2 = sidePair (l.b2, r.b2);
+        __m128 s1 = sidePair (l.w1, r.w1), s2 = sidePair (l.w2, r.w2);
+
+        for (int i = 0; i < H; ++i)
+        {
+            const __m128 x = loadSidePair (left + i, right + i);
+            const __m128 w = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (a1, s1)), _mm_mul_ps (a2, s2));
+            storeSidePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (b0, w), _mm_mul_ps (b1, s1)), _mm_mul_ps (b2, s2)), left + i, right + i);
+            s2 = s1;
+            s1 = w;
+        }
+
+        alignas (16) float state[2][4];
+        _mm_store_ps (state[0], s1);
+        _mm_store_ps (state[1], s2);
+        l.w1 = state[0][0];
+        r.w1 = state[0][1];
+        l.w2 = state[1][0];
+        r.w2 = state[1][1];
     }
 
     // De-emphasis, the 700 Hz width split and mix, then the low and high shelves,
@@ -430,10 +491,13 @@ namespace
         float* inL = S0;
         float* inR = S1;
 
+        if constexpr (fullRate)
+            generateNoise<H> (e);
+
         if constexpr (! fullRate || highRateClass)
         {
             HalfBandResampler* const first = e.resamplers + (! fullRate ? (highRateClass ? 2 : 0) : d.fullRateDecimator);
-            HalfBandResampler::decimatePairFrom (first[0], first[1], PreEmphasisSource { e }, S0, S1, H / 2);
+            HalfBandResampler::decimatePairFrom (first[0], first[1], PreEmphasisSource<fullRate> { e, e.noiseBuffers[0], e.noiseBuffers[1] }, S0, S1, H / 2);
 
             if constexpr (! fullRate && highRateClass)
             {
@@ -444,7 +508,7 @@ namespace
         }
         else
         {
-            offsetAndPreEmphasise<H> (e, S2, S3);
+            offsetAndPreEmphasise<H, fullRate> (e, S2, S3);
             inL = S2;
             inR = S3;
         }
@@ -452,8 +516,10 @@ namespace
         // Pre-delay.
         if (d.monoInput)
         {
+            float* __restrict sum = inL;
+            const float* __restrict other = inR;
             for (int i = 0; i < N; ++i)
-                inL[i] = 0.5f * inL[i] + 0.5f * inR[i];
+                sum[i] = 0.5f * sum[i] + 0.5f * other[i];
             inR = inL;
         }
 
@@ -509,10 +575,7 @@ namespace
         }
 
         if (d.peaking.enabled)
-        {
-            e.peakingFilters[0].processBlock (outL, outL, H);
-            e.peakingFilters[1].processBlock (outR, outR, H);
-        }
+            peakBothSides<H> (e.peakingFilters[0], e.peakingFilters[1], outL, outR);
 
         if constexpr (fullRate)
             modulateWithNoise<H> (e, outL, outR);
