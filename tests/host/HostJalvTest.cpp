@@ -11,7 +11,9 @@
 
 namespace
 {
-// Share of 10 ms frames whose peak is above -60 dBFS, and the loudest peak (dBFS).
+// Share of 10 ms frames whose peak is above -60 dBFS, counted from the first such frame (the
+// recording starts before the metronome's first beep reaches the plug-in), and the loudest
+// peak (dBFS).
 struct Activity { double activeShare = 0.0; float loudestDb = -300.0f; int frames = 0; };
 
 Activity activityOf (const juce::File& file)
@@ -26,18 +28,23 @@ Activity activityOf (const juce::File& file)
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
 
     const int frame = (int) reader->sampleRate / 100;
-    int active = 0;
+    int active = 0, counted = 0;
     for (int start = 0; start + frame <= audio.getNumSamples(); start += frame, ++a.frames)
     {
         float peak = 0.0f;
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
             peak = std::max (peak, audio.getMagnitude (ch, start, frame));
         const float db = juce::Decibels::gainToDecibels (peak, -300.0f);
-        active += db > -60.0f ? 1 : 0;
+        const bool isActive = db > -60.0f;
+        if (isActive || counted > 0)
+        {
+            ++counted;
+            active += isActive ? 1 : 0;
+        }
         a.loudestDb = std::max (a.loudestDb, db);
     }
 
-    a.activeShare = a.frames > 0 ? (double) active / a.frames : 0.0;
+    a.activeShare = counted > 0 ? (double) active / counted : 0.0;
     return a;
 }
 } // namespace
