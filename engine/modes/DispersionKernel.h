@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
+#include <xmmintrin.h>
 
 #include "DispersionTiles.h"
 
@@ -61,9 +63,27 @@ namespace
             {
                 alignas (32) float ca[V::lanes], cb0[V::lanes], cb1[V::lanes], cz[V::lanes];
                 for (std::size_t h = 0; h < chains; ++h)
+                {
+                    const auto quad = 4 * h;
+                    if (4 * k + 4 <= counts[h])
+                    {
+                        // Four stages of the chain: their {a1, b0, b1, z} rows transposed into columns.
+                        const float* const row = reinterpret_cast<const float*> (filters[h] + 4 * k);
+                        static_assert (sizeof (FirstOrderFilter) == 4 * sizeof (float), "a filter is one row of four floats");
+                        __m128 r0 = _mm_loadu_ps (row), r1 = _mm_loadu_ps (row + 4), r2 = _mm_loadu_ps (row + 8), r3 = _mm_loadu_ps (row + 12);
+                        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                        _mm_store_ps (ca + quad, r0);
+                        if constexpr (! Symmetric)
+                        {
+                            _mm_store_ps (cb0 + quad, r1);
+                            _mm_store_ps (cb1 + quad, r2);
+                        }
+                        _mm_store_ps (cz + quad, r3);
+                        continue;
+                    }
                     for (int l = 0; l < 4; ++l)
                     {
-                        const auto lane = 4 * h + static_cast<std::size_t> (l);
+                        const auto lane = quad + static_cast<std::size_t> (l);
                         const int j = 4 * k + l;
                         const bool used = j < counts[h];   // padding stages pass their input through
                         ca[lane] = used ? filters[h][j].a1 : (Symmetric ? 1.0f : 0.0f);
@@ -74,6 +94,7 @@ namespace
                         }
                         cz[lane] = used ? filters[h][j].z : 0.0f;
                     }
+                }
                 a1[k] = V::load (ca);
                 if constexpr (! Symmetric)
                 {
@@ -92,8 +113,22 @@ namespace
                 alignas (32) float cz[V::lanes];
                 V::store (cz, z[k]);
                 for (std::size_t h = 0; h < chains; ++h)
-                    for (int l = 0; l < 4 && 4 * k + l < counts[h]; ++l)
-                        filters[h][4 * k + l].z = cz[4 * h + static_cast<std::size_t> (l)];
+                {
+                    const float* const column = cz + 4 * h;
+                    FirstOrderFilter* const f = filters[h] + 4 * k;
+                    if (4 * k + 4 <= counts[h])
+                    {
+                        f[0].z = column[0];
+                        f[1].z = column[1];
+                        f[2].z = column[2];
+                        f[3].z = column[3];
+                    }
+                    else
+                    {
+                        for (int l = 0; 4 * k + l < counts[h]; ++l)
+                            f[l].z = column[l];
+                    }
+                }
             }
         }
 
@@ -132,19 +167,6 @@ namespace
             const F out = output (k, in);
             z[k] = V::select (active, nextState (k, in, out), z[k]);
             y[k] = out;
-        }
-
-        // Step t of the ramps at either end of the block: each vector at its own step u.
-        template <int N, typename Next>
-        [[gnu::always_inline]] inline void edgeStep (int t, Next&& next, const LaneMaskBits<N>& masks) noexcept
-        {
-#pragma GCC unroll 8
-            for (int k = K - 1; k >= 0; --k)
-            {
-                const int u = t - 4 * k;
-                if (u >= 0 && u < N + 3)
-                    maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
-            }
         }
 
         // Vector k of y, k known only at run time, without leaving the registers.
@@ -196,31 +218,82 @@ namespace
             storeOutputs<1, 0> (t);
         }
 
-        // Step t of running the tile over the block in place: the ramp-in,
-        // the steady state, then the ramp-out that drains the last 4·K − 1 outputs.
-        template <int N>
-        [[gnu::always_inline]] inline void stepAt (int t, const LaneMaskBits<N>& masks) noexcept
-        {
-            static_assert (N >= lag, "a block spans a tile's ramp");
-            static const float zero = 0.0f;
+        // Vector k, k known at compile time, on one step of a ramp at
+        // either end of the block. Vector k's lane l works on sample u − l:
+        // Whole, every lane has a sample of the block; Partial, only some do
+        // (the others keep their states, by the mask of u); a vector with
+        // none sits the step out, and keeps y for the vector above.
+        enum class Span { none, partial, whole };
 
-            if (t < lag)
-            {
-                // The first output appears at step lag (of the chain).
-                edgeStep<N> (t, [this, t] (int h) -> const float* { return x[h] + t; }, masks);
-                storeOutputs<0, N> (t);
-            }
-            else if (t < N)
-            {
-                steadyStep (t);
-            }
-            else if (t < N + lag)
-            {
-                edgeStep<N> (t, [] (int) -> const float* { return &zero; }, masks);
-                storeOutputs<2, N> (t);
-            }
+        template <int N, int k, Span span, typename Next>
+        [[gnu::always_inline]] inline void rampVector (int u, Next&& next, const LaneMaskBits<N>& masks) noexcept
+        {
+            if constexpr (span == Span::whole)
+                fullStep (k, input (k, next));
+            else if constexpr (span == Span::partial)
+                maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
+        }
+
+        // Step T < lag of the ramp-in: vector k is at u = T − 4k; the ones
+        // below vector T / 4 are whole, vector T / 4 is partial up to u = 2,
+        // and the ones above have not started.
+        template <int N, int T, int... k>
+        [[gnu::always_inline]] inline void rampInStep (std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
+        {
+            auto next = [this] (int h) -> const float* { return x[h] + T; };
+            // Vectors from the top down, each taking the one below's previous step.
+            (rampVector<N, K - 1 - k, (T - 4 * (K - 1 - k) < 0 ? Span::none : T - 4 * (K - 1 - k) < 3 ? Span::partial : Span::whole)>
+                 (T - 4 * (K - 1 - k), next, masks), ...);
+            storeOutputs<0, N> (T);
+        }
+
+        // Step N + T (T < lag) of the ramp-out: vector k is at u = N + T − 4k;
+        // the ones above vector T / 4 are whole, vector T / 4 is partial
+        // from u = N on, and the ones below have passed their last sample.
+        template <int N, int T, int... k>
+        [[gnu::always_inline]] inline void rampOutStep (std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
+        {
+            static_assert (N >= 4 * K, "the ramps at the two ends of a block do not meet");
+            static const float zero = 0.0f;
+            auto next = [] (int) -> const float* { return &zero; };
+            (rampVector<N, K - 1 - k, (T - 4 * (K - 1 - k) >= 3 ? Span::none : T - 4 * (K - 1 - k) >= 0 ? Span::partial : Span::whole)>
+                 (N + T - 4 * (K - 1 - k), next, masks), ...);
+            storeOutputs<2, N> (N + T);
+        }
+
+        // Step T < the longest lag of tiles run side by side: the ramp-in,
+        // or a steady step once this tile is full.
+        template <int N, int T>
+        [[gnu::always_inline]] inline void firstSteps (const LaneMaskBits<N>& masks) noexcept
+        {
+            if constexpr (T < lag)
+                rampInStep<N, T> (std::make_integer_sequence<int, K> {}, masks);
+            else
+                steadyStep (T);
+        }
+
+        // Step N + T: the ramp-out, which a tile shorter than the longest ends earlier.
+        template <int N, int T>
+        [[gnu::always_inline]] inline void lastSteps (const LaneMaskBits<N>& masks) noexcept
+        {
+            if constexpr (T < lag)
+                rampOutStep<N, T> (std::make_integer_sequence<int, K> {}, masks);
         }
     };
+
+    template <int N, int... T, typename... Tiles>
+    [[gnu::always_inline]] inline void runFirstSteps (std::integer_sequence<int, T...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
+    {
+        auto step = [&] (auto t) __attribute__ ((always_inline)) { (tiles.template firstSteps<N, decltype (t)::value> (masks), ...); };
+        (step (std::integral_constant<int, T> {}), ...);
+    }
+
+    template <int N, int... T, typename... Tiles>
+    [[gnu::always_inline]] inline void runLastSteps (std::integer_sequence<int, T...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
+    {
+        auto step = [&] (auto t) __attribute__ ((always_inline)) { (tiles.template lastSteps<N, decltype (t)::value> (masks), ...); };
+        (step (std::integral_constant<int, T> {}), ...);
+    }
 
     // Tiles run side by side, step for step, so that the recursions of one
     // fill the latencies of the other.
@@ -228,13 +301,12 @@ namespace
     [[gnu::always_inline]] inline void runTiles (const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
     {
         constexpr int full = std::max ({ Tiles::lag... });   // from here every tile is full until N
-        int t = 0;
-        for (; t < full; ++t)
-            (tiles.template stepAt<N> (t, masks), ...);
-        for (; t < N; ++t)
+        // The ramps are unrolled so that each step runs only the vectors it
+        // has, and masks only the one that is partly in the block.
+        runFirstSteps<N> (std::make_integer_sequence<int, full> {}, masks, tiles...);
+        for (int t = full; t < N; ++t)
             (tiles.steadyStep (t), ...);
-        for (; t < N + full; ++t)
-            (tiles.template stepAt<N> (t, masks), ...);
+        runLastSteps<N> (std::make_integer_sequence<int, full> {}, masks, tiles...);
         (tiles.storeStates(), ...);
     }
 }
