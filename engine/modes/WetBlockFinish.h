@@ -1,0 +1,202 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include "../PlateEngine.h"
+
+// The host-rate tail of a network block, written once and compiled twice: as
+// it is for every processor, and inside the wider-instruction region
+// (WetBlockFinishWide.cpp), where the same operations take the
+// three-operand encoding. Its functions live in an unnamed namespace because
+// each build is its own.
+namespace
+{
+namespace wetblock
+{
+    // The samples as they were read.
+    struct AsRead
+    {
+        [[gnu::always_inline]] __m128 operator() (__m128 x, int, int) const noexcept { return x; }
+    };
+
+    // The saturation of the wet block on its way in, with the noise
+    // modulation before it and the trim after it where the mode has them:
+    // x·(1 + depth·noise), then x/√(1 + x²) as softClipBlock forms it, then
+    // ·trim, each with the operations of the pass it replaces.
+    template <bool Noise, bool Trim>
+    struct Saturated
+    {
+        const float* noise[2];
+        __m128 depth, trim;
+        const __m128 one = _mm_set1_ps (1.0f), three = _mm_set1_ps (3.0f), half = _mm_set1_ps (0.5f);
+
+        Saturated (PlateEngine& e, float trimGain) noexcept
+            : noise { e.noiseBuffers[0], e.noiseBuffers[1] }, depth (_mm_set1_ps (e.noiseDepth)), trim (_mm_set1_ps (trimGain))
+        {
+        }
+
+        [[gnu::always_inline]] __m128 operator() (__m128 x, int side, int i) const noexcept
+        {
+            if constexpr (Noise)
+                x = _mm_mul_ps (x, _mm_add_ps (one, _mm_mul_ps (depth, _mm_loadu_ps (noise[side] + i))));
+            const __m128 u = _mm_add_ps (one, _mm_mul_ps (x, x));
+            const __m128 r = _mm_rsqrt_ps (u);
+            const __m128 newton = _mm_sub_ps (three, _mm_mul_ps (_mm_mul_ps (r, u), r));
+            x = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (x, r), newton), half);
+            if constexpr (Trim)
+                x = _mm_mul_ps (x, trim);
+            return x;
+        }
+    };
+
+    // De-emphasis, the 700 Hz width split and mix, then the low and high shelves,
+    // sample by sample for both sides: every recursion of the host-rate tail runs
+    // alongside the others. Writes the wet block into hostBuffers. input (x, side, i)
+    // gives the four samples from i on of a side from those read at left or right.
+    template <int H, typename Input>
+    void finishWetBlock (PlateEngine& e, const float* __restrict left, const float* __restrict right, const Input& input) noexcept
+    {
+        auto pair = [] (float l, float r) { return _mm_setr_ps (l, r, 0.0f, 0.0f); };
+        auto swapSides = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)); };
+
+        FirstOrderFilter* const de = e.deEmphasis;
+        FirstOrderFilter* const ls = e.lowShelf;
+        FirstOrderFilter* const hs = e.highShelf;
+
+        const __m128 db0 = pair (de[0].b0, de[1].b0), db1 = pair (de[0].b1, de[1].b1), da1 = pair (de[0].a1, de[1].a1);
+        const __m128 lb0 = pair (ls[0].b0, ls[1].b0), lb1 = pair (ls[0].b1, ls[1].b1), la1 = pair (ls[0].a1, ls[1].a1);
+        const __m128 hb0 = pair (hs[0].b0, hs[1].b0), hb1 = pair (hs[0].b1, hs[1].b1), ha1 = pair (hs[0].a1, hs[1].a1);
+        const __m128 wc = _mm_set1_ps (e.widthSplitCoefficient), wk = _mm_set1_ps (1.0f - e.widthSplitCoefficient);
+        const __m128 w0 = _mm_set1_ps (e.widthTerms[0]), w1 = _mm_set1_ps (e.widthTerms[1]);
+        const __m128 w2 = _mm_set1_ps (e.widthTerms[2]), w3 = _mm_set1_ps (e.widthTerms[3]);
+
+        __m128 dz = pair (de[0].z, de[1].z), lz = pair (ls[0].z, ls[1].z), hz = pair (hs[0].z, hs[1].z);
+        __m128 w = pair (e.widthStates[0].y, e.widthStates[1].y);
+
+        float* __restrict outL = e.hostBuffers[0];
+        float* __restrict outR = e.hostBuffers[1];
+
+        // Four stages, each a sample behind the one before: a step's stages
+        // work on different samples and overlap, with no long chain per sample.
+        __m128 el = _mm_setzero_ps(), m = _mm_setzero_ps(), sl = _mm_setzero_ps();
+
+        auto highShelfStage = [&]
+        {
+            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
+            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
+            return o;
+        };
+        auto lowShelfStage = [&]
+        {
+            sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
+            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
+        };
+        auto widthStage = [&]
+        {
+            w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, el));
+            const __m128 high = _mm_sub_ps (el, w);
+            // m = ((own·w0 + other·w1) + ownHigh·w2) + otherHigh·w3
+            m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
+                                        _mm_mul_ps (high, w2)),
+                            _mm_mul_ps (swapSides (high), w3));
+        };
+        auto deEmphasisStage = [&] (__m128 x)
+        {
+            el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
+            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
+        };
+        // Four (left, right) pairs to the outputs from sample j on.
+        auto storeFour = [outL, outR] (int j, __m128 a, __m128 b, __m128 c, __m128 d)
+        {
+            const __m128 ab = _mm_unpacklo_ps (a, b), cd = _mm_unpacklo_ps (c, d);
+            _mm_store_ps (outL + j, _mm_movelh_ps (ab, cd));
+            _mm_store_ps (outR + j, _mm_movehl_ps (cd, ab));
+        };
+
+        // Step i runs stage k on sample i − k; each stage goes first so that
+        // it takes the previous step's result of the stage before.
+        static_assert (H >= 4 && H % 4 == 0, "the stages fill within a block of whole vectors");
+        // (left, right) of samples i … i + 3, each pair in lanes 0 and 1; the
+        // other lanes carry bounded values that no result uses.
+        auto pairsFrom = [left, right, &input] (int i, __m128 (&x)[4])
+        {
+            const __m128 l4 = input (_mm_loadu_ps (left + i), 0, i), r4 = input (_mm_loadu_ps (right + i), 1, i);
+            const __m128 lo = _mm_unpacklo_ps (l4, r4), hi = _mm_unpackhi_ps (l4, r4);
+            x[0] = lo;
+            x[1] = _mm_movehl_ps (lo, lo);
+            x[2] = hi;
+            x[3] = _mm_movehl_ps (hi, hi);
+        };
+
+        __m128 x[4];
+        pairsFrom (0, x);
+        deEmphasisStage (x[0]);
+        widthStage();
+        deEmphasisStage (x[1]);
+        lowShelfStage();
+        widthStage();
+        deEmphasisStage (x[2]);
+        __m128 pending = highShelfStage();
+        lowShelfStage();
+        widthStage();
+        deEmphasisStage (x[3]);
+
+        for (int i = 4; i < H; i += 4)
+        {
+            pairsFrom (i, x);
+            __m128 o[4];
+
+#pragma GCC unroll 4
+            for (int t = 0; t < 4; ++t)
+            {
+                o[t] = highShelfStage();
+                lowShelfStage();
+                widthStage();
+                deEmphasisStage (x[t]);
+            }
+
+            storeFour (i - 4, pending, o[0], o[1], o[2]);
+            pending = o[3];
+        }
+
+        const __m128 o1 = highShelfStage();
+        lowShelfStage();
+        widthStage();
+        const __m128 o2 = highShelfStage();
+        lowShelfStage();
+        const __m128 o3 = highShelfStage();
+        storeFour (H - 4, pending, o1, o2, o3);
+
+        alignas (16) float state[4][4];
+        _mm_store_ps (state[0], dz);
+        _mm_store_ps (state[1], lz);
+        _mm_store_ps (state[2], hz);
+        _mm_store_ps (state[3], w);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            de[ch].z = state[0][ch];
+            ls[ch].z = state[1][ch];
+            hs[ch].z = state[2][ch];
+            e.widthStates[ch].y = state[3][ch];
+        }
+    }
+
+
+    // The saturation (after the noise modulation where noise is set, before
+    // the trim where trim is not 1) and the tail in one pass over the block.
+    template <int H>
+    void saturateAndFinishWetBlock (PlateEngine& e, const float* left, const float* right, bool noise, float trim) noexcept
+    {
+        if (noise)
+        {
+            if (trim != 1.0f) finishWetBlock<H> (e, left, right, Saturated<true, true> (e, trim));
+            else              finishWetBlock<H> (e, left, right, Saturated<true, false> (e, trim));
+        }
+        else
+        {
+            if (trim != 1.0f) finishWetBlock<H> (e, left, right, Saturated<false, true> (e, trim));
+            else              finishWetBlock<H> (e, left, right, Saturated<false, false> (e, trim));
+        }
+    }
+}
+}
