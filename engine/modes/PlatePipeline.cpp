@@ -199,8 +199,16 @@ namespace
     template <int H>
     void generateNoise (PlateEngine& e) noexcept
     {
-        e.noiseSeed.fill (e.noiseBuffers[0], H);
-        e.noiseSeed.fill (e.noiseBuffers[1], H);
+        if (e.vectorKernels && e.wideVectors && processorHasWideVectors())
+        {
+            e.noiseSeed.fillWide (e.noiseBuffers[0], H);
+            e.noiseSeed.fillWide (e.noiseBuffers[1], H);
+        }
+        else
+        {
+            e.noiseSeed.fill (e.noiseBuffers[0], H);
+            e.noiseSeed.fill (e.noiseBuffers[1], H);
+        }
     }
 
     // Without a decimator to run it, the pre-emphasis makes a pass of its own.
@@ -325,78 +333,6 @@ namespace
             return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, high), highGain), high);
         }
 
-        // The block in place, the upper split a sample behind the lower in
-        // the upper lanes of one vector: each step is one split,
-        // s = k·s + c·in, out = (in − s)·g₁ + s·g₂, where the upper split's
-        // "+ high" is high·1, the same value. The first step has no sample
-        // for the upper split and the last none for the lower: there the
-        // idle split keeps its state.
-        template <int N>
-        void runBlock (float* left, float* right) noexcept
-        {
-            static_assert (N >= 8 && N % 4 == 0, "whole vectors");
-            auto lowHigh = [] (__m128 lo, __m128 hi) { return _mm_movelh_ps (lo, _mm_movehl_ps (hi, hi)); };
-            const __m128 k = lowHigh (kl, kh), c = lowHigh (cl, ch);
-            const __m128 g1 = lowHigh (midGain, highGain), g2 = lowHigh (lowGain, _mm_set1_ps (1.0f));
-            __m128 s = _mm_movelh_ps (low, high);
-            __m128 out = _mm_setzero_ps();
-
-            auto step = [&] (__m128 in)
-            {
-                s = _mm_add_ps (_mm_mul_ps (k, s), _mm_mul_ps (c, in));
-                out = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (in, s), g1), _mm_mul_ps (s, g2));
-                return out;
-            };
-            // Sample j of the lower split with the previous step's lower output for the upper one.
-            auto inputs = [&out] (__m128 lo, __m128 hi, int j)
-            {
-                const __m128 pair = j < 2 ? lo : hi;
-                return (j & 1) == 0 ? _mm_movelh_ps (pair, out) : _mm_shuffle_ps (pair, out, _MM_SHUFFLE (1, 0, 3, 2));
-            };
-            // The upper lanes of four steps: (left, right) of four samples from i on.
-            auto storeFour = [left, right] (int i, __m128 a, __m128 b, __m128 c4, __m128 d)
-            {
-                const __m128 ab = _mm_unpackhi_ps (a, b), cd = _mm_unpackhi_ps (c4, d);
-                _mm_storeu_ps (left + i, _mm_movelh_ps (ab, cd));
-                _mm_storeu_ps (right + i, _mm_movehl_ps (cd, ab));
-            };
-            auto pairsOf = [left, right] (int i, __m128& lo, __m128& hi)
-            {
-                const __m128 l4 = _mm_loadu_ps (left + i), r4 = _mm_loadu_ps (right + i);
-                lo = _mm_unpacklo_ps (l4, r4);
-                hi = _mm_unpackhi_ps (l4, r4);
-            };
-
-            __m128 lo, hi;
-            pairsOf (0, lo, hi);
-            {
-                const __m128 before = s;
-                step (inputs (lo, hi, 0));
-                s = _mm_shuffle_ps (s, before, _MM_SHUFFLE (3, 2, 1, 0));
-            }
-            __m128 h0 = step (inputs (lo, hi, 1));
-            __m128 h1 = step (inputs (lo, hi, 2));
-            __m128 h2 = step (inputs (lo, hi, 3));
-
-            for (int i = 4; i < N; i += 4)
-            {
-                pairsOf (i, lo, hi);
-                const __m128 h3 = step (inputs (lo, hi, 0));
-                storeFour (i - 4, h0, h1, h2, h3);
-                h0 = step (inputs (lo, hi, 1));
-                h1 = step (inputs (lo, hi, 2));
-                h2 = step (inputs (lo, hi, 3));
-            }
-
-            const __m128 before = s;
-            const __m128 h3 = step (_mm_movelh_ps (out, out));
-            s = _mm_shuffle_ps (before, s, _MM_SHUFFLE (3, 2, 1, 0));
-            storeFour (N - 4, h0, h1, h2, h3);
-
-            low = s;
-            high = _mm_movehl_ps (s, s);
-        }
-
         void finish() noexcept
         {
             alignas (16) float state[2][4];
@@ -414,11 +350,8 @@ namespace
     void shapeTone (PlateEngine& e, float* left, float* right) noexcept
     {
         ToneSource source { e, left, right };
-        if (e.vectorKernels)
-            source.runBlock<N> (left, right);
-        else
-            for (int i = 0; i < N; ++i)
-                storeSidePair (source.next(), left + i, right + i);
+        for (int i = 0; i < N; ++i)
+            storeSidePair (source.next(), left + i, right + i);
         source.finish();
     }
 
@@ -552,6 +485,7 @@ namespace
         // interpolation back to the host rate.
         float* outL = S2;
         float* outR = S3;
+        bool peaked = false;
 
         if constexpr (! fullRate || highRateClass)
         {
@@ -567,12 +501,19 @@ namespace
         }
         else
         {
-            shapeTone<N> (e, wetL, wetR);
+            // The vector kernels run the peaking filters inside the tone's pass.
+            if (! e.vectorKernels)
+                shapeTone<N> (e, wetL, wetR);
+            else if (e.wideVectors && processorHasWideVectors())
+                shapeToneAndPeakWide<N> (e, wetL, wetR, d.peaking.enabled);
+            else
+                wetblock::shapeToneAndPeak<N> (e, wetL, wetR, d.peaking.enabled);
+            peaked = e.vectorKernels;
             outL = wetL;
             outR = wetR;
         }
 
-        if (d.peaking.enabled)
+        if (d.peaking.enabled && ! peaked)
             peakBothSides<H> (e.peakingFilters[0], e.peakingFilters[1], outL, outR);
 
         if (! e.vectorKernels)

@@ -198,5 +198,121 @@ namespace wetblock
             else              finishWetBlock<H> (e, left, right, Saturated<false, false> (e, trim));
         }
     }
+
+    // The full-rate output tone in place: the lower split
+    // (low = (1 − cl)·low + cl·x, x' = (x − low)·mid + low·lowGain), then the
+    // upper (high = (1 − ch)·high + ch·x', out = (x' − high)·highGain + high),
+    // with the upper a sample behind the lower in the upper lanes of one
+    // vector: every step is one split, s = k·s + c·in, out = (in − s)·g₁ + s·g₂,
+    // the upper split's "+ high" being high·1, the same value. The first step
+    // has no sample for the upper split and the last none for the lower:
+    // there the idle split keeps its state. With Peak, each result then
+    // passes both sides' peaking biquads (direct form II, BlockBiquad's own
+    // operations in its order) before it is stored.
+    template <int N, bool Peak>
+    void shapeToneBlock (PlateEngine& e, float* left, float* right) noexcept
+    {
+        static_assert (N >= 8 && N % 4 == 0, "whole vectors");
+        auto lowHigh = [] (float lo, float hi) { return _mm_setr_ps (lo, lo, hi, hi); };
+        const __m128 k = lowHigh (1.0f - e.toneLowCoefficient, 1.0f - e.toneHighCoefficient);
+        const __m128 c = lowHigh (e.toneLowCoefficient, e.toneHighCoefficient);
+        const __m128 g1 = lowHigh (e.toneMidGain, e.toneHighGain), g2 = lowHigh (e.toneLowGain, 1.0f);
+        __m128 s = _mm_setr_ps (e.toneStates[0].y, e.toneStates[1].y, e.toneStates[2].y, e.toneStates[3].y);
+        __m128 out = _mm_setzero_ps();
+
+        BlockBiquad& pl = e.peakingFilters[0];
+        BlockBiquad& pr = e.peakingFilters[1];
+        auto pair = [] (float l, float r) { return _mm_setr_ps (l, r, 0.0f, 0.0f); };
+        const __m128 a1 = pair (pl.a1, pr.a1), a2 = pair (pl.a2, pr.a2);
+        const __m128 b0 = pair (pl.b0, pr.b0), b1 = pair (pl.b1, pr.b1), b2 = pair (pl.b2, pr.b2);
+        __m128 s1 = pair (pl.w1, pr.w1), s2 = pair (pl.w2, pr.w2);
+
+        auto step = [&] (__m128 in)
+        {
+            s = _mm_add_ps (_mm_mul_ps (k, s), _mm_mul_ps (c, in));
+            out = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (in, s), g1), _mm_mul_ps (s, g2));
+            return out;
+        };
+        // A finished tone sample (upper lanes), peaked into the lower lanes where Peak.
+        auto result = [&] (__m128 tone)
+        {
+            if constexpr (! Peak)
+                return tone;
+            const __m128 x = _mm_movehl_ps (tone, tone);
+            const __m128 w = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (a1, s1)), _mm_mul_ps (a2, s2));
+            const __m128 y = _mm_add_ps (_mm_add_ps (_mm_mul_ps (b0, w), _mm_mul_ps (b1, s1)), _mm_mul_ps (b2, s2));
+            s2 = s1;
+            s1 = w;
+            return y;
+        };
+        // Sample j of the lower split with the previous step's lower output for the upper one.
+        auto inputs = [&out] (__m128 lo, __m128 hi, int j)
+        {
+            const __m128 both = j < 2 ? lo : hi;
+            return (j & 1) == 0 ? _mm_movelh_ps (both, out) : _mm_shuffle_ps (both, out, _MM_SHUFFLE (1, 0, 3, 2));
+        };
+        // Four results: (left, right) of four samples from i on.
+        auto storeFour = [left, right] (int i, __m128 r0, __m128 r1, __m128 r2, __m128 r3)
+        {
+            const __m128 ab = Peak ? _mm_unpacklo_ps (r0, r1) : _mm_unpackhi_ps (r0, r1);
+            const __m128 cd = Peak ? _mm_unpacklo_ps (r2, r3) : _mm_unpackhi_ps (r2, r3);
+            _mm_storeu_ps (left + i, _mm_movelh_ps (ab, cd));
+            _mm_storeu_ps (right + i, _mm_movehl_ps (cd, ab));
+        };
+        auto pairsOf = [left, right] (int i, __m128& lo, __m128& hi)
+        {
+            const __m128 l4 = _mm_loadu_ps (left + i), r4 = _mm_loadu_ps (right + i);
+            lo = _mm_unpacklo_ps (l4, r4);
+            hi = _mm_unpackhi_ps (l4, r4);
+        };
+
+        __m128 lo, hi;
+        pairsOf (0, lo, hi);
+        {
+            const __m128 before = s;
+            step (inputs (lo, hi, 0));
+            s = _mm_shuffle_ps (s, before, _MM_SHUFFLE (3, 2, 1, 0));
+        }
+        __m128 r0 = result (step (inputs (lo, hi, 1)));
+        __m128 r1 = result (step (inputs (lo, hi, 2)));
+        __m128 r2 = result (step (inputs (lo, hi, 3)));
+
+        for (int i = 4; i < N; i += 4)
+        {
+            pairsOf (i, lo, hi);
+            const __m128 r3 = result (step (inputs (lo, hi, 0)));
+            storeFour (i - 4, r0, r1, r2, r3);
+            r0 = result (step (inputs (lo, hi, 1)));
+            r1 = result (step (inputs (lo, hi, 2)));
+            r2 = result (step (inputs (lo, hi, 3)));
+        }
+
+        const __m128 before = s;
+        const __m128 r3 = result (step (_mm_movelh_ps (out, out)));
+        s = _mm_shuffle_ps (before, s, _MM_SHUFFLE (3, 2, 1, 0));
+        storeFour (N - 4, r0, r1, r2, r3);
+
+        alignas (16) float state[4];
+        _mm_store_ps (state, s);
+        for (int j = 0; j < 4; ++j)
+            e.toneStates[j].y = state[j];
+
+        if constexpr (Peak)
+        {
+            alignas (16) float w[2][4];
+            _mm_store_ps (w[0], s1);
+            _mm_store_ps (w[1], s2);
+            pl.w1 = w[0][0];
+            pr.w1 = w[0][1];
+            pl.w2 = w[1][0];
+            pr.w2 = w[1][1];
+        }
+    }
+
+    template <int N>
+    void shapeToneAndPeak (PlateEngine& e, float* left, float* right, bool peak) noexcept
+    {
+        peak ? shapeToneBlock<N, true> (e, left, right) : shapeToneBlock<N, false> (e, left, right);
+    }
 }
 }

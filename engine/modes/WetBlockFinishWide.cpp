@@ -21,4 +21,12 @@ void saturateAndFinishWetBlockWide (PlateEngine& e, const float* left, const flo
 template void saturateAndFinishWetBlockWide<64> (PlateEngine&, const float*, const float*, bool, float) noexcept;
 template void saturateAndFinishWetBlockWide<128> (PlateEngine&, const float*, const float*, bool, float) noexcept;
 
+template <int N>
+void shapeToneAndPeakWide (PlateEngine& e, float* left, float* right, bool peak) noexcept
+{
+    wetblock::shapeToneAndPeak<N> (e, left, right, peak);
+}
+
+template void shapeToneAndPeakWide<64> (PlateEngine&, float*, float*, bool) noexcept;
+
 QUILLMOR_END_WIDE_VECTORS

@@ -7,3 +7,8 @@ class PlateEngine;
 // processorHasWideVectors() holds.
 template <int H>
 void saturateAndFinishWetBlockWide (PlateEngine& e, const float* left, const float* right, bool noise, float trim) noexcept;
+
+// The full-rate tone with the peaking filters where peak is set (WetBlockFinish.h),
+// for the same processors.
+template <int N>
+void shapeToneAndPeakWide (PlateEngine& e, float* left, float* right, bool peak) noexcept;
