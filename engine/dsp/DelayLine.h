@@ -96,6 +96,23 @@ public:
         __builtin_prefetch (base + bottom);
     }
 
+    // prefetchNextRun (n, delay) for a block of a whole number of cache lines
+    // (n a multiple of 16) whose run and the next one lie clear of the wrap:
+    // the next run's top cache line is then shared with this run's bottom one
+    // (or the run starts a line), so only n / 16 lines from its bottom are new.
+    void prefetchFollowingRun (int n, int delay) const noexcept
+    {
+        const int bottom = wrap (writeIndex + delay) - (2 * n - 1);
+        if (bottom < 0)
+        {
+            prefetchNextRun (n, delay);
+            return;
+        }
+        const float* const base = data() + bottom;
+        for (int i = 0; i < n; i += 16)
+            __builtin_prefetch (base + i);
+    }
+
     // Whether the n-sample blocks at delays a and b share a sample of the circle.
     bool runsMeet (int n, int a, int b) const noexcept
     {
