@@ -309,6 +309,9 @@ namespace
         SegmentLineRuns<N> runs;
         runs.open (line, stage == 0 ? nullptr : &e.segmentATap[k], e.prefetchLines);
         const float* const x = e.lineBuffers[k];
+        // Held apart from runs, whose spares the vector stores might change.
+        float* const write = runs.write;
+        const float* const read = runs.read;
 
         // A line that bypasses segment A goes on as it is.
         if (stage == 0)
@@ -316,7 +319,7 @@ namespace
             for (int i = 0; i < N; i += W)
             {
                 const F block = V::loadu (x + i);
-                V::storeu (runs.write - i - (W - 1), V::reversed (block));
+                V::storeu (write - i - (W - 1), V::reversed (block));
                 V::store (tile + i, block);
             }
         }
@@ -325,8 +328,8 @@ namespace
             const float* const add = diffusionOutputFor (e, k, stage);
             for (int i = 0; i < N; i += W)
             {
-                V::storeu (runs.write - i - (W - 1), V::reversed (V::loadu (x + i)));
-                V::store (tile + i, V::add (V::reversed (V::loadu (runs.read - i - (W - 1))), V::loadu (add + i)));
+                V::storeu (write - i - (W - 1), V::reversed (V::loadu (x + i)));
+                V::store (tile + i, V::add (V::reversed (V::loadu (read - i - (W - 1))), V::loadu (add + i)));
             }
         }
         runs.finish (line);
@@ -340,8 +343,10 @@ namespace
         ModDelayLine& line = e.segmentB[k];
         SegmentLineRuns<N> runs;
         runs.open (line, readsB ? &e.segmentBTap[k] : nullptr, e.prefetchLines);
+        float* const write = runs.write;
+        const float* const read = runs.read;
         for (int i = 0; i < N; i += W)
-            V::storeu (runs.write - (N - 1) + i, V::load (downward + i));
+            V::storeu (write - (N - 1) + i, V::load (downward + i));
 
         for (int tap = 0; tap < 2; ++tap)
             if (k == (tap == 0 ? d.tapLineLeft : d.tapLineRight))
@@ -352,7 +357,7 @@ namespace
         {
             float* const x = e.lineBuffers[k];
             for (int i = 0; i < N; i += W)
-                V::storeu (x + i, V::reversed (V::loadu (runs.read - i - (W - 1))));
+                V::storeu (x + i, V::reversed (V::loadu (read - i - (W - 1))));
         }
         runs.finish (line);
     }
