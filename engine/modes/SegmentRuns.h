@@ -42,13 +42,14 @@ struct SegmentLineRuns
     {
         static_assert (N % 16 == 0, "network blocks are whole cache lines");
         write = line.writeRun (N, spareWrite);
+        const int readTop = tap != nullptr ? line.runTop (*tap) : 0;
         if (tap != nullptr)
-            read = line.readRun (N, *tap, spareRead);
+            read = line.readRunAt (N, readTop, spareRead);
         if (prefetch)
         {
-            line.prefetchFollowingRun (N, 0);
+            line.prefetchRunBelow (N, line.getWriteIndex());
             if (tap != nullptr)
-                line.prefetchFollowingRun (N, *tap);
+                line.prefetchRunBelow (N, readTop);
         }
     }
 
