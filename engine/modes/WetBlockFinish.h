@@ -4,11 +4,12 @@
 
 #include "../PlateEngine.h"
 
-// The host-rate tail of a network block, written once and compiled twice: as
-// it is for every processor, and inside the wider-instruction region
-// (WetBlockFinishWide.cpp), where the same operations take the
-// three-operand encoding. Its functions live in an unnamed namespace because
-// each build is its own.
+// The wet block's way out at the host rate (the full-rate tone and peaking
+// filters, the saturation, de-emphasis, width and shelves), written once and
+// compiled twice: as it is for every processor, and inside the
+// wider-instruction region (WetBlockFinishWide.cpp), where the same
+// operations take the three-operand encoding. Its functions live in an
+// unnamed namespace because each build is its own.
 namespace
 {
 namespace wetblock
