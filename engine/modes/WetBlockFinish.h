@@ -1,6 +1,7 @@
 #pragma once
 
 #include <emmintrin.h>
+#include <type_traits>
 
 #include "../PlateEngine.h"
 
@@ -64,14 +65,20 @@ namespace wetblock
         FirstOrderFilter* const ls = e.lowShelf;
         FirstOrderFilter* const hs = e.highShelf;
 
-        const __m128 db0 = pair (de[0].b0, de[1].b0), db1 = pair (de[0].b1, de[1].b1), da1 = pair (de[0].a1, de[1].a1);
-        const __m128 lb0 = pair (ls[0].b0, ls[1].b0), lb1 = pair (ls[0].b1, ls[1].b1), la1 = pair (ls[0].a1, ls[1].a1);
+        // The de-emphasis in lanes 0 and 1 and the low shelf in lanes 2 and 3
+        // of one vector: the same form, y = b0·x + z, z = b1·x − a1·y.
+        auto quad = [] (const FirstOrderFilter* l, const FirstOrderFilter* s, float FirstOrderFilter::* v)
+        {
+            return _mm_setr_ps (l[0].*v, l[1].*v, s[0].*v, s[1].*v);
+        };
+        const __m128 tb0 = quad (de, ls, &FirstOrderFilter::b0), tb1 = quad (de, ls, &FirstOrderFilter::b1);
+        const __m128 ta1 = quad (de, ls, &FirstOrderFilter::a1);
         const __m128 hb0 = pair (hs[0].b0, hs[1].b0), hb1 = pair (hs[0].b1, hs[1].b1), ha1 = pair (hs[0].a1, hs[1].a1);
         const __m128 wc = _mm_set1_ps (e.widthSplitCoefficient), wk = _mm_set1_ps (1.0f - e.widthSplitCoefficient);
         const __m128 w0 = _mm_set1_ps (e.widthTerms[0]), w1 = _mm_set1_ps (e.widthTerms[1]);
         const __m128 w2 = _mm_set1_ps (e.widthTerms[2]), w3 = _mm_set1_ps (e.widthTerms[3]);
 
-        __m128 dz = pair (de[0].z, de[1].z), lz = pair (ls[0].z, ls[1].z), hz = pair (hs[0].z, hs[1].z);
+        __m128 tz = quad (de, ls, &FirstOrderFilter::z), hz = pair (hs[0].z, hs[1].z);
         __m128 w = pair (e.widthStates[0].y, e.widthStates[1].y);
 
         float* __restrict outL = e.hostBuffers[0];
@@ -87,24 +94,37 @@ namespace wetblock
             hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
             return o;
         };
-        auto lowShelfStage = [&]
+        // The low shelf on m and the de-emphasis on x in one step; where only
+        // one of them has a sample, the other keeps its state (and its output).
+        enum { deEmphasisOnly, lowShelfOnly, both };
+        auto shelfAndDeEmphasisStage = [&] (auto which, __m128 x)
         {
-            sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
-            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
+            const __m128 in = _mm_movelh_ps (x, m);
+            const __m128 y = _mm_add_ps (_mm_mul_ps (tb0, in), tz);
+            const __m128 z = _mm_sub_ps (_mm_mul_ps (tb1, in), _mm_mul_ps (ta1, y));
+            if constexpr (decltype (which)::value == deEmphasisOnly)
+                tz = _mm_shuffle_ps (z, tz, _MM_SHUFFLE (3, 2, 1, 0));
+            else if constexpr (decltype (which)::value == lowShelfOnly)
+                tz = _mm_shuffle_ps (tz, z, _MM_SHUFFLE (3, 2, 1, 0));
+            else
+                tz = z;
+            if constexpr (decltype (which)::value != lowShelfOnly)
+                el = y;
+            if constexpr (decltype (which)::value != deEmphasisOnly)
+                sl = _mm_movehl_ps (y, y);
         };
-        auto widthStage = [&]
+        using DeEmphasisOnly = std::integral_constant<int, deEmphasisOnly>;
+        using LowShelfOnly = std::integral_constant<int, lowShelfOnly>;
+        using Both = std::integral_constant<int, both>;
+        // The width stage takes the de-emphasis output of the step before.
+        auto widthStage = [&] (__m128 deEmphasised)
         {
-            w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, el));
-            const __m128 high = _mm_sub_ps (el, w);
+            w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, deEmphasised));
+            const __m128 high = _mm_sub_ps (deEmphasised, w);
             // m = ((own·w0 + other·w1) + ownHigh·w2) + otherHigh·w3
             m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
                                         _mm_mul_ps (high, w2)),
                             _mm_mul_ps (swapSides (high), w3));
-        };
-        auto deEmphasisStage = [&] (__m128 x)
-        {
-            el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
-            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
         };
         // Four (left, right) pairs to the outputs from sample j on.
         auto storeFour = [outL, outR] (int j, __m128 a, __m128 b, __m128 c, __m128 d)
@@ -131,16 +151,18 @@ namespace wetblock
 
         __m128 x[4];
         pairsFrom (0, x);
-        deEmphasisStage (x[0]);
-        widthStage();
-        deEmphasisStage (x[1]);
-        lowShelfStage();
-        widthStage();
-        deEmphasisStage (x[2]);
+        __m128 before;
+        shelfAndDeEmphasisStage (DeEmphasisOnly {}, x[0]);
+        before = el;
+        shelfAndDeEmphasisStage (DeEmphasisOnly {}, x[1]);
+        widthStage (before);
+        before = el;
+        shelfAndDeEmphasisStage (Both {}, x[2]);
+        widthStage (before);
         __m128 pending = highShelfStage();
-        lowShelfStage();
-        widthStage();
-        deEmphasisStage (x[3]);
+        before = el;
+        shelfAndDeEmphasisStage (Both {}, x[3]);
+        widthStage (before);
 
         for (int i = 4; i < H; i += 4)
         {
@@ -151,9 +173,9 @@ namespace wetblock
             for (int t = 0; t < 4; ++t)
             {
                 o[t] = highShelfStage();
-                lowShelfStage();
-                widthStage();
-                deEmphasisStage (x[t]);
+                before = el;
+                shelfAndDeEmphasisStage (Both {}, x[t]);
+                widthStage (before);
             }
 
             storeFour (i - 4, pending, o[0], o[1], o[2]);
@@ -161,16 +183,17 @@ namespace wetblock
         }
 
         const __m128 o1 = highShelfStage();
-        lowShelfStage();
-        widthStage();
+        before = el;
+        shelfAndDeEmphasisStage (LowShelfOnly {}, m);
+        widthStage (before);
         const __m128 o2 = highShelfStage();
-        lowShelfStage();
+        shelfAndDeEmphasisStage (LowShelfOnly {}, m);
         const __m128 o3 = highShelfStage();
         storeFour (H - 4, pending, o1, o2, o3);
 
         alignas (16) float state[4][4];
-        _mm_store_ps (state[0], dz);
-        _mm_store_ps (state[1], lz);
+        _mm_store_ps (state[0], tz);
+        _mm_store_ps (state[1], _mm_movehl_ps (tz, tz));
         _mm_store_ps (state[2], hz);
         _mm_store_ps (state[3], w);
         for (int ch = 0; ch < 2; ++ch)
