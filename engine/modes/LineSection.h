@@ -639,12 +639,14 @@ namespace
         }
     }
 
-    // Scale, butterflies and the pair swap, V::width samples of every line at
-    // a time held in registers (element by element, so every width gives the
-    // same values).
-    template <typename V, int N, int lineCount, bool swapPairs>
+    // Scale, butterflies and the pair step (swap, none, or each pair rotated
+    // by its PairRotation), V::width samples of every line at a time held in
+    // registers (element by element, so every width gives the same values, and
+    // the rotation the same as PairRotation::processBlock).
+    template <typename V, int N, int lineCount, PairStep step>
     void mixLines (PlateEngine& e) noexcept
     {
+        using F = typename V::Float;
         constexpr auto L = static_cast<std::size_t> (lineCount);
         const auto scale = V::set1 (e.feedbackScale);
         float* lines[L];
@@ -653,7 +655,7 @@ namespace
 
         for (int i = 0; i < N; i += V::width)
         {
-            typename V::Float v[L];
+            F v[L];
 #pragma GCC unroll 32
             for (std::size_t k = 0; k < L; ++k)
                 v[k] = V::mul (V::loadu (lines[k] + i), scale);
@@ -675,8 +677,21 @@ namespace
 #pragma GCC unroll 32
             for (std::size_t k = 0; k < L; k += 2)
             {
-                V::storeu (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
-                V::storeu (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
+                if constexpr (step == PairStep::rotate)
+                {
+                    // (a, b) → (a·cos θ − b·sin θ, a·sin θ + b·cos θ)
+                    const PairRotation& r = e.pairRotations[k / 2];
+                    const F a = v[k], b = v[k + 1];
+                    const F c = V::set1 (r.cosine);
+                    V::storeu (lines[k] + i, V::add (V::mul (b, V::set1 (r.negSine)), V::mul (a, c)));
+                    V::storeu (lines[k + 1] + i, V::add (V::mul (b, c), V::mul (a, V::set1 (r.sine))));
+                }
+                else
+                {
+                    constexpr bool swapPairs = step == PairStep::swap;
+                    V::storeu (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
+                    V::storeu (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
+                }
             }
         }
     }
