@@ -95,13 +95,15 @@ namespace
                         cz[lane] = used ? filters[h][j].z : 0.0f;
                     }
                 }
-                a1[k] = V::load (ca);
+                // Quad by quad, so that each load takes one quad's stores whole.
+                auto quads = [] (const float* lanes) { return V::loadQuads ([lanes] (int h) { return lanes + 4 * h; }); };
+                a1[k] = quads (ca);
                 if constexpr (! Symmetric)
                 {
-                    b0[k] = V::load (cb0);
-                    b1[k] = V::load (cb1);
+                    b0[k] = quads (cb0);
+                    b1[k] = quads (cb1);
                 }
-                z[k] = V::load (cz);
+                z[k] = quads (cz);
                 y[k] = V::zero();
             }
         }
@@ -221,9 +223,10 @@ namespace
         // Vector k, k known at compile time, on one step of a ramp at
         // either end of the block. Vector k's lane l works on sample u − l:
         // Whole, every lane has a sample of the block; Partial, only some do
-        // (the others keep their states, by the mask of u); a vector with
-        // none sits the step out, and keeps y for the vector above.
-        enum class Span { none, partial, whole };
+        // (the others keep their states, by the mask of u); Leaving, some do
+        // while u < N + 3 and none after; a vector with none sits the step
+        // out, and keeps y for the vector above.
+        enum class Span { none, partial, leaving, whole };
 
         template <int N, int k, Span span, typename Next>
         [[gnu::always_inline]] inline void rampVector (int u, Next&& next, const LaneMaskBits<N>& masks) noexcept
@@ -232,67 +235,92 @@ namespace
                 fullStep (k, input (k, next));
             else if constexpr (span == Span::partial)
                 maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
+            else if constexpr (span == Span::leaving)
+            {
+                if (u < N + 3)
+                    maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
+            }
         }
 
-        // Step T < lag of the ramp-in: vector k is at u = T − 4k; the ones
-        // below vector T / 4 are whole, vector T / 4 is partial up to u = 2,
-        // and the ones above have not started.
-        template <int N, int T, int... k>
-        [[gnu::always_inline]] inline void rampInStep (std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
+        // Step t < lag of the ramp-in, in group G = t / 4 (known at compile
+        // time, so that a group's four steps share one body): vector k is at
+        // u = t − 4k; the vectors below G are whole, vector G is partial (its
+        // mask at u = 3 has every lane), and the ones above have not started.
+        template <int N, int G, int... k>
+        [[gnu::always_inline]] inline void rampInStep (int t, std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
         {
-            auto next = [this] (int h) -> const float* { return x[h] + T; };
+            auto next = [this, t] (int h) -> const float* { return x[h] + t; };
             // Vectors from the top down, each taking the one below's previous step.
-            (rampVector<N, K - 1 - k, (T - 4 * (K - 1 - k) < 0 ? Span::none : T - 4 * (K - 1 - k) < 3 ? Span::partial : Span::whole)>
-                 (T - 4 * (K - 1 - k), next, masks), ...);
-            storeOutputs<0, N> (T);
+            (rampVector<N, K - 1 - k, (K - 1 - k < G ? Span::whole : K - 1 - k == G ? Span::partial : Span::none)>
+                 (t - 4 * (K - 1 - k), next, masks), ...);
+            storeOutputs<0, N> (t);
         }
 
-        // Step N + T (T < lag) of the ramp-out: vector k is at u = N + T − 4k;
-        // the ones above vector T / 4 are whole, vector T / 4 is partial
-        // from u = N on, and the ones below have passed their last sample.
-        template <int N, int T, int... k>
-        [[gnu::always_inline]] inline void rampOutStep (std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
+        // Step N + T (T < lag) of the ramp-out, in group G = T / 4: vector k
+        // is at u = N + T − 4k; the vectors above G are whole, vector G is
+        // leaving, and the ones below have passed their last sample.
+        template <int N, int G, int... k>
+        [[gnu::always_inline]] inline void rampOutStep (int T, std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
         {
             static_assert (N >= 4 * K, "the ramps at the two ends of a block do not meet");
             static const float zero = 0.0f;
             auto next = [] (int) -> const float* { return &zero; };
-            (rampVector<N, K - 1 - k, (T - 4 * (K - 1 - k) >= 3 ? Span::none : T - 4 * (K - 1 - k) >= 0 ? Span::partial : Span::whole)>
+            (rampVector<N, K - 1 - k, (K - 1 - k > G ? Span::whole : K - 1 - k == G ? Span::leaving : Span::none)>
                  (N + T - 4 * (K - 1 - k), next, masks), ...);
             storeOutputs<2, N> (N + T);
         }
 
-        // Step T < the longest lag of tiles run side by side: the ramp-in,
-        // or a steady step once this tile is full.
-        template <int N, int T>
-        [[gnu::always_inline]] inline void firstSteps (const LaneMaskBits<N>& masks) noexcept
+        // Step t (in group G) below the longest lag of tiles run side by
+        // side: the ramp-in, or a steady step once this tile is full.
+        template <int N, int G>
+        [[gnu::always_inline]] inline void firstSteps (int t, const LaneMaskBits<N>& masks) noexcept
         {
-            if constexpr (T < lag)
-                rampInStep<N, T> (std::make_integer_sequence<int, K> {}, masks);
-            else
-                steadyStep (T);
+            if constexpr (G < K)
+            {
+                if (t < lag)
+                {
+                    rampInStep<N, G> (t, std::make_integer_sequence<int, K> {}, masks);
+                    return;
+                }
+            }
+            steadyStep (t);
         }
 
-        // Step N + T: the ramp-out, which a tile shorter than the longest ends earlier.
-        template <int N, int T>
-        [[gnu::always_inline]] inline void lastSteps (const LaneMaskBits<N>& masks) noexcept
+        // Step N + T (in group G): the ramp-out, which a tile shorter than the longest ends earlier.
+        template <int N, int G>
+        [[gnu::always_inline]] inline void lastSteps (int T, const LaneMaskBits<N>& masks) noexcept
         {
-            if constexpr (T < lag)
-                rampOutStep<N, T> (std::make_integer_sequence<int, K> {}, masks);
+            if constexpr (G < K)
+                if (T < lag)
+                    rampOutStep<N, G> (T, std::make_integer_sequence<int, K> {}, masks);
         }
     };
 
-    template <int N, int... T, typename... Tiles>
-    [[gnu::always_inline]] inline void runFirstSteps (std::integer_sequence<int, T...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
+    // The steps below `full` in groups of four, each group's body compiled once.
+    template <int N, int full, int... G, typename... Tiles>
+    [[gnu::always_inline]] inline void runFirstSteps (std::integer_sequence<int, G...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
     {
-        auto step = [&] (auto t) __attribute__ ((always_inline)) { (tiles.template firstSteps<N, decltype (t)::value> (masks), ...); };
-        (step (std::integral_constant<int, T> {}), ...);
+        auto group = [&] (auto g) __attribute__ ((always_inline))
+        {
+            constexpr int first = 4 * decltype (g)::value;
+#pragma GCC unroll 1
+            for (int t = first; t < first + 4 && t < full; ++t)
+                (tiles.template firstSteps<N, decltype (g)::value> (t, masks), ...);
+        };
+        (group (std::integral_constant<int, G> {}), ...);
     }
 
-    template <int N, int... T, typename... Tiles>
-    [[gnu::always_inline]] inline void runLastSteps (std::integer_sequence<int, T...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
+    template <int N, int full, int... G, typename... Tiles>
+    [[gnu::always_inline]] inline void runLastSteps (std::integer_sequence<int, G...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
     {
-        auto step = [&] (auto t) __attribute__ ((always_inline)) { (tiles.template lastSteps<N, decltype (t)::value> (masks), ...); };
-        (step (std::integral_constant<int, T> {}), ...);
+        auto group = [&] (auto g) __attribute__ ((always_inline))
+        {
+            constexpr int first = 4 * decltype (g)::value;
+#pragma GCC unroll 1
+            for (int t = first; t < first + 4 && t < full; ++t)
+                (tiles.template lastSteps<N, decltype (g)::value> (t, masks), ...);
+        };
+        (group (std::integral_constant<int, G> {}), ...);
     }
 
     // Tiles run side by side, step for step, so that the recursions of one
@@ -301,12 +329,12 @@ namespace
     [[gnu::always_inline]] inline void runTiles (const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
     {
         constexpr int full = std::max ({ Tiles::lag... });   // from here every tile is full until N
-        // The ramps are unrolled so that each step runs only the vectors it
-        // has, and masks only the one that is partly in the block.
-        runFirstSteps<N> (std::make_integer_sequence<int, full> {}, masks, tiles...);
+        // In the ramps each step runs only the vectors that have samples, and
+        // masks only the one partly in the block.
+        runFirstSteps<N, full> (std::make_integer_sequence<int, (full + 3) / 4> {}, masks, tiles...);
         for (int t = full; t < N; ++t)
             (tiles.steadyStep (t), ...);
-        runLastSteps<N> (std::make_integer_sequence<int, full> {}, masks, tiles...);
+        runLastSteps<N, full> (std::make_integer_sequence<int, (full + 3) / 4> {}, masks, tiles...);
         (tiles.storeStates(), ...);
     }
 }
