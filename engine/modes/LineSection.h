@@ -5,6 +5,7 @@
 
 #include "../PlateEngine.h"
 #include "../dsp/Lanes.h"
+#include "../dsp/RunPrefetch.h"
 #include "PlatePipeline.h"
 #include "SegmentRuns.h"
 #include "SkewedSplits.h"
@@ -301,7 +302,7 @@ namespace
 
         // The next block reads from about the same delays, a block further down.
         for (int k = half; k < d.numLines && e.prefetchLines; ++k)
-            e.segmentB[k].prefetchNextRun (N, static_cast<int> (target (k)) - 8, 24);
+            prefetchNextRunOf<N, 24> (e.segmentB[k], static_cast<int> (target (k)) - 8);
     }
 
     //==============================================================================
@@ -405,7 +406,7 @@ namespace
     // The runs of line k, or false where the line needs the plain form: a run
     // wraps around the ring, or two of them meet (then their order matters).
     template <int N>
-    bool openSingleSegmentRuns (PlateEngine& e, const ModeDescription& d, int k, SingleSegmentRuns& runs) noexcept
+    [[gnu::always_inline]] inline bool openSingleSegmentRuns (PlateEngine& e, const ModeDescription& d, int k, SingleSegmentRuns& runs) noexcept
     {
         ModDelayLine& line = e.segmentB[k];
         runs = { line.directRun (N, 0), nullptr, nullptr, nullptr };
@@ -420,9 +421,10 @@ namespace
             fits = fits && runs.junction != nullptr && ! line.runsMeet (N, junctionTap, 0);
         }
 
-        if (k < d.numLines / 2)
+        const bool reads = k < d.numLines / 2;
+        const int delay = e.lineDelay[k];
+        if (reads)
         {
-            const int delay = e.lineDelay[k];
             runs.read = line.directRun (N, delay);
             fits = fits && runs.read != nullptr && ! line.runsMeet (N, delay, 0)
                    && ! (runs.junction != nullptr && line.runsMeet (N, delay, junctionTap));
@@ -431,11 +433,11 @@ namespace
         // The runs of the next block, fetched while this one computes.
         if (e.prefetchLines)
         {
-            line.prefetchNextRun (N, 0);
+            prefetchNextRunOf<N> (line, 0);
             if (runs.junction != nullptr)
-                line.prefetchNextRun (N, junctionTap);
-            if (k < d.numLines / 2)
-                line.prefetchNextRun (N, e.lineDelay[k]);
+                prefetchNextRunOf<N> (line, junctionTap);
+            if (reads)
+                prefetchNextRunOf<N> (line, delay);
         }
         return fits;
     }
@@ -458,21 +460,30 @@ namespace
 
     // The first-half lines from `first` (V::width of them) in one pass: write,
     // junction and fixed read feed the decay filter, which writes the lines.
+    // A line whose runs do not fit (a wrap, once a circle) takes the plain
+    // form first and joins the pass with its block as the read, writing to
+    // a spare: the other lines stay fused.
     template <typename V, int N>
-    bool runSingleSegmentReadPass (PlateEngine& e, const ModeDescription& d, int first) noexcept
+    void runSingleSegmentReadPass (PlateEngine& e, const ModeDescription& d, int first) noexcept
     {
         using F = typename V::Float;
         constexpr int W = V::width;
         SingleSegmentRuns runs[V::lanes];
-        bool fits = true;
-        for (int l = 0; l < W; ++l)
-            fits = openSingleSegmentRuns<N> (e, d, first + l, runs[l]) && fits;
-        if (! fits)
-            return false;
-
         float* x[V::lanes];
+        alignas (16) float spare[V::lanes][2][static_cast<std::size_t> (N)];
+
         for (int l = 0; l < W; ++l)
+        {
             x[l] = e.lineBuffers[first + l];
+            if (openSingleSegmentRuns<N> (e, d, first + l, runs[l]))
+                continue;
+
+            singleSegmentByStages<N> (e, d, first + l);
+            float* const read = spare[l][0];
+            for (int i = 0; i < N; ++i)
+                read[N - 1 - i] = x[l][i];
+            runs[l] = { spare[l][1] + N - 1, nullptr, nullptr, read + N - 1 };
+        }
 
         decayFilterLines<V, N, 1, false> (e, first,
             [&] (int, int i, F (&v)[4])
@@ -491,7 +502,6 @@ namespace
                 for (int r = 0; r < 4; ++r)
                     V::storeQuads ([&] (int h) { return x[4 * h + r] + i; }, v[r]);
             });
-        return true;
     }
 
     // Single segment: every line's write and junction, the first half's
@@ -505,13 +515,7 @@ namespace
         const int half = d.numLines / 2;
 
         for (int first = 0; first + W <= half; first += W)
-        {
-            if (runSingleSegmentReadPass<V, N> (e, d, first))
-                continue;
-            for (int k = first; k < first + W; ++k)
-                singleSegmentByStages<N> (e, d, k);
-            decayFilterInPlace<V, N, 1> (e, first);
-        }
+            runSingleSegmentReadPass<V, N> (e, d, first);
 
         for (int k = half; k < d.numLines; ++k)
         {
