@@ -4,6 +4,27 @@
 
 #include "DelayLine.h"
 
+// The sample pairs (buf[j], buf[j + 1]) of V::width lines, one per lane, for
+// pairs that lie inside their circles. This form goes through the lanes' index
+// one by one; a vector width with a quicker way specialises it.
+template <typename V>
+struct ModulatedReadPairs
+{
+    const float* const* bufs = nullptr;
+
+    void init (const float* const* lineBufs) noexcept { bufs = lineBufs; }
+
+    [[gnu::always_inline]] void load (typename V::Int j, typename V::Float& a, typename V::Float& b) const noexcept
+    {
+        alignas (32) int js[V::lanes];
+        V::storeInts (js, j);
+        const float* pairs[V::lanes];
+        for (int l = 0; l < V::width; ++l)
+            pairs[l] = bufs[l] + js[l];
+        V::loadPairs (pairs, a, b);
+    }
+};
+
 // The modulated read of G·V::width lines side by side, line first + l in
 // lane l of vector l / V::width: lane for lane the arithmetic of
 // readModulatedBlock, so every line gets exactly what its own read gives
@@ -37,6 +58,7 @@ void ModDelayLine::readModulatedLanes (ModDelayLine* const* lines, float* const*
     const I step1 = V::set1Int (1);
     F inc[groups], d[groups], y[groups];
     I lastPair[groups], length[groups], base[groups];   // lastPair = length − 2, base = writeIndex − s
+    ModulatedReadPairs<V> pairs[groups];
 
     for (int g = 0; g < G; ++g)
     {
@@ -46,6 +68,7 @@ void ModDelayLine::readModulatedLanes (ModDelayLine* const* lines, float* const*
         base[g] = V::loadInts (writeIndices + W * g);
         d[g] = V::load (last + W * g);
         y[g] = V::load (outputs + W * g);
+        pairs[g].init (bufs + W * g);
     }
 
     for (int s = 0; s < n; s += 4)
@@ -71,24 +94,20 @@ void ModDelayLine::readModulatedLanes (ModDelayLine* const* lines, float* const*
                 const F f = V::mul (V::toFloat (slot), unscale);
                 const F eta = V::min (V::div (V::sub (one, f), V::add (one, f)), cap);
 
-                alignas (32) int js[width];
-                V::storeInts (js, j);
-                const float* const* lineBufs = bufs + W * g;
-
                 F a, b;
                 // j < 0 (a pair across the top of the circle, or a delay that
                 // wraps further) or j > length − 2 sets the sign of j | (length − 2 − j).
                 if (! V::anyNegative (V::orInts (j, V::subInts (lastPair[g], j))))
                 {
                     // Every lane's pair lies inside its circle, side by side.
-                    const float* pairs[width];
-                    for (int l = 0; l < W; ++l)
-                        pairs[l] = lineBufs[l] + js[l];
-                    V::loadPairs (pairs, a, b);
+                    pairs[g].load (j, a, b);
                 }
                 else
                 {
+                    alignas (32) int js[width];
                     alignas (32) float as[width], bs[width];
+                    V::storeInts (js, j);
+                    const float* const* lineBufs = bufs + W * g;
                     for (int l = 0; l < W; ++l)
                     {
                         const ModDelayLine& line = *lines[W * g + l];
