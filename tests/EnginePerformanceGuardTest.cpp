@@ -8,7 +8,7 @@
 
 #include "EngineTestSupport.h"
 
-// Golden output of Chrome and Steel and of the four full-rate modes: a fixed input (an impulse and two noise
+// Golden output of every mode: a fixed input (an impulse and two noise
 // bursts) with parameter moves during the render (modulation depth and rate,
 // pre-delay, Size, Decay, Width, EQ), at three host rates and in irregular
 // host calls. Any optimisation of the engine must leave this output alone,
@@ -43,6 +43,18 @@ namespace
         { adamantiumMode, 96000, "Adamantium 96 kHz" },
         { radiumMode, 48000, "Radium 48 kHz" },
         { radiumMode, 96000, "Radium 96 kHz" },
+        { cobaltMode, 48000, "Cobalt 48 kHz" },
+        { cobaltMode, 96000, "Cobalt 96 kHz" },
+        { brassMode, 44100, "Brass 44.1 kHz" },
+        { brassMode, 96000, "Brass 96 kHz" },
+        { copperMode, 48000, "Copper 48 kHz" },
+        { copperMode, 96000, "Copper 96 kHz" },
+        { aluminumMode, 44100, "Aluminum 44.1 kHz" },
+        { aluminumMode, 96000, "Aluminum 96 kHz" },
+        { unobtaniumMode, 48000, "Unobtanium 48 kHz" },
+        { unobtaniumMode, 96000, "Unobtanium 96 kHz" },
+        { lithiumMode, 44100, "Lithium 44.1 kHz" },
+        { lithiumMode, 96000, "Lithium 96 kHz" },
     };
 
     struct GuardRender

@@ -77,9 +77,6 @@ namespace
 
         d.noiseDepth = -0.1f;
         d.saturationTrim = 0.5f;
-        d.peaking = { false, 0.0f, 0.0f, 0.0f };
-        d.fullRateDecimator = 2;
-        d.fullRateInterpolator = 8;
         return d;
     }
 }

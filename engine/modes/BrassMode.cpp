@@ -46,7 +46,7 @@ namespace
 
         d.tapLineLeft = 0;
         d.tapLineRight = 1;
-        d.peaking = { false, 0.0f, 0.0f, 0.0f };
+        d.peaking = {};   // without its sibling's peaking filter
         return d;
     }
 }

@@ -72,11 +72,6 @@ namespace
         d.tapLineRight = 0;
         d.pairStep = PairStep::swap;
 
-        d.noiseDepth = 0.0f;
-        d.saturationTrim = 1.0f;
-        d.peaking = { false, 0.0f, 0.0f, 0.0f };
-        d.fullRateDecimator = 2;
-        d.fullRateInterpolator = 8;
         return d;
     }
 }

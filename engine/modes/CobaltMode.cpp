@@ -74,11 +74,7 @@ namespace
         d.tapLineRight = 0;
         d.pairStep = PairStep::swap;
 
-        d.noiseDepth = 0.0f;
-        d.saturationTrim = 1.0f;
         d.peaking = { true, 230.0f, 0.5f, 4.0f };   // replaces the engine's default peak
-        d.fullRateDecimator = 2;
-        d.fullRateInterpolator = 8;
         return d;
     }
 }

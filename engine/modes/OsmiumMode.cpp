@@ -83,8 +83,6 @@ namespace
         d.noiseDepth = -0.1f;
         d.saturationTrim = 0.5f;
         d.peaking = { true, 100.0f, 2.0f, 6.0f };
-        d.fullRateDecimator = 2;
-        d.fullRateInterpolator = 8;
         return d;
     }
 }

@@ -40,7 +40,7 @@ namespace
         d.ratio = 116.70803f;
         d.decayTables = &titaniumTables;
         d.toneHighHz = 3500.0f;
-        d.peaking = { false, 0.0f, 0.0f, 0.0f };
+        d.peaking = {};   // without its sibling's peaking filter
         d.fullRateInterpolator = 10;
         return d;
     }
