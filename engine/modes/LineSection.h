@@ -5,6 +5,7 @@
 
 #include "../PlateEngine.h"
 #include "../dsp/Lanes.h"
+#include "../dsp/ModulatedReadKernel.h"
 #include "../dsp/RunPrefetch.h"
 #include "PlatePipeline.h"
 #include "SegmentRuns.h"
@@ -253,8 +254,23 @@ namespace
         copyLineBlock<N> (e.lineBuffers[d.tapLineRight], e.tapBuffers[1]);
     }
 
-    // The second half of the lines, read modulated: lineLength (single
-    // segment) or modulatedTapBase (two segments) plus the line's offset.
+    // Where the modulated read of line k (second half) glides to:
+    // lineLength (single segment) or modulatedTapBase (two segments) plus
+    // the line's offset.
+    inline float modulatedTarget (const PlateEngine& e, const ModeDescription& d, const float (&mod)[16], int k) noexcept
+    {
+        return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - d.numLines / 2];
+    }
+
+    // The next block reads from about the same delays, a block further down.
+    template <int N>
+    void prefetchModulatedReads (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        for (int k = d.numLines / 2; k < d.numLines && e.prefetchLines; ++k)
+            prefetchNextRunOf<N, 24> (e.segmentB[k], static_cast<int> (modulatedTarget (e, d, mod, k)) - 8);
+    }
+
+    // The second half of the lines, read modulated.
     // Eight lines at a time, so that the recursions overlap; four for what
     // is left. Line by line where plain.
     template <int N>
@@ -263,15 +279,11 @@ namespace
         const int half = d.numLines / 2;
         constexpr float rampStep = 1.0f / static_cast<float> (N);
         static_assert (N % 4 == 0, "network blocks are whole vectors");
-        auto target = [&e, &d, &mod, half] (int k)
-        {
-            return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
-        };
 
         if (plain)
         {
             for (int k = half; k < d.numLines; ++k)
-                e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, target (k), rampStep);
+                e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, modulatedTarget (e, d, mod, k), rampStep);
             return;
         }
 
@@ -286,7 +298,7 @@ namespace
             {
                 lines[l] = &e.segmentB[from + l];
                 dst[l] = e.lineBuffers[from + l];
-                targets[l] = target (from + l);
+                targets[l] = modulatedTarget (e, d, mod, from + l);
             }
             if constexpr (C == 8)
                 ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep, e.wideVectors);
@@ -300,9 +312,49 @@ namespace
         for (; first + 4 <= d.numLines; first += 4)
             readLines (std::integral_constant<int, 4> {}, first);
 
-        // The next block reads from about the same delays, a block further down.
-        for (int k = half; k < d.numLines && e.prefetchLines; ++k)
-            prefetchNextRunOf<N, 24> (e.segmentB[k], static_cast<int> (target (k)) - 8);
+        prefetchModulatedReads<N> (e, d, mod);
+    }
+
+    // The modulated read of the G·V::width second-half lines from `first`
+    // going four samples at a time straight into the decay filter, which
+    // writes the lines (a single-segment mode filters after the read).
+    template <typename V, int N, int G>
+    void readModulatedAndFilter (PlateEngine& e, const ModeDescription& d, const float (&mod)[16], int first) noexcept
+    {
+        using F = typename V::Float;
+        constexpr int W = V::width;
+        constexpr float rampStep = 1.0f / static_cast<float> (N);
+        constexpr auto L = static_cast<std::size_t> (G * W);
+        ModDelayLine::ModulatedLanes<V> reads[static_cast<std::size_t> (G)];
+        ModDelayLine* lines[L];
+        float targets[L];
+        float* x[L];
+
+        for (int l = 0; l < G * W; ++l)
+        {
+            lines[l] = &e.segmentB[first + l];
+            targets[l] = modulatedTarget (e, d, mod, first + l);
+            x[l] = e.lineBuffers[first + l];
+        }
+        for (int g = 0; g < G; ++g)
+            reads[g].start (lines + W * g, targets + W * g, rampStep);
+
+        decayFilterLines<V, N, G, false> (e, first,
+            [&reads] (int g, int, F (&v)[4])
+            {
+                // The read gives a sample of every line per vector; the filter
+                // takes four samples of a line per quad.
+                reads[g].next (v);
+                V::transposeQuads (v[0], v[1], v[2], v[3]);
+            },
+            [&x] (int g, int i, const F (&v)[4])
+            {
+                for (int r = 0; r < 4; ++r)
+                    V::storeQuads ([&] (int h) { return x[W * g + 4 * h + r] + i; }, v[r]);
+            });
+
+        for (auto& read : reads)
+            read.finish();
     }
 
     //==============================================================================
@@ -530,10 +582,10 @@ namespace
                 streamSingleSegment<false> (runs, x, i, nullptr);
         }
 
-        readModulatedHalf<N> (e, d, mod, false);
         constexpr int G = W < 8 ? 8 / W : 1;   // eight lines, so that recursions overlap
         for (int first = half; first + G * W <= d.numLines; first += G * W)
-            decayFilterInPlace<V, N, G> (e, first);
+            readModulatedAndFilter<V, N, G> (e, d, mod, first);
+        prefetchModulatedReads<N> (e, d, mod);
         takeOutputTaps<N> (e, d);
     }
 
