@@ -17,10 +17,20 @@ template <int n, int above = 0>
     if (static_cast<unsigned> (top) >= static_cast<unsigned> (length))
         top = (top % length + length) % length;
 
-    // Below index 0 the run wraps; like prefetchNextRun, stop at the bottom of the ring.
     const float* const base = line.getBuffer();
+    if (top >= count - 1)
+    {
+        const float* const run = base + top;
+#pragma GCC unroll 16
+        for (int offset = 0; offset < count - 1; offset += 16)
+            __builtin_prefetch (run - offset);
+        __builtin_prefetch (run - (count - 1));
+        return;
+    }
+
+    // Below index 0 the run wraps; like prefetchNextRun, stop at the bottom of the ring.
 #pragma GCC unroll 16
     for (int offset = 0; offset < count - 1; offset += 16)
         __builtin_prefetch (base + std::max (top - offset, 0));
-    __builtin_prefetch (base + std::max (top - (count - 1), 0));
+    __builtin_prefetch (base);
 }
