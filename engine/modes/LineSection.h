@@ -661,7 +661,10 @@ namespace
 
     // Scale, butterflies and the pair swap, V::width samples of every line at
     // a time held in registers (element by element, so every width gives the
-    // same values).
+    // same values). Thirty-two lines do not fit the registers: each half takes
+    // its scale and the butterflies within it (2, 4, 8) and keeps them in the
+    // lines, then the butterflies 16 apart and the swap run over four lines
+    // at a time; every line still sees its operations in the same order.
     template <typename V, int N, int lineCount, bool swapPairs>
     void mixLines (PlateEngine& e) noexcept
     {
@@ -671,32 +674,64 @@ namespace
         for (std::size_t k = 0; k < L; ++k)
             lines[k] = e.lineBuffers[static_cast<int> (k)];
 
-        for (int i = 0; i < N; i += V::width)
+        if constexpr (L == 16)
         {
-            typename V::Float v[L];
-#pragma GCC unroll 32
-            for (std::size_t k = 0; k < L; ++k)
-                v[k] = V::mul (V::loadu (lines[k] + i), scale);
-
-            if constexpr (L == 16)
+            for (int i = 0; i < N; i += V::width)
             {
+                typename V::Float v[16];
+#pragma GCC unroll 16
+                for (std::size_t k = 0; k < 16; ++k)
+                    v[k] = V::mul (V::loadu (lines[k] + i), scale);
                 butterflies<V, 8> (v);
                 butterflies<V, 4> (v);
                 butterflies<V, 2> (v);
+#pragma GCC unroll 16
+                for (std::size_t k = 0; k < L; k += 2)
+                {
+                    V::storeu (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
+                    V::storeu (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
+                }
             }
-            else
+        }
+        else
+        {
+            static_assert (L == 32, "sixteen or thirty-two lines");
+            for (std::size_t h = 0; h < 2; ++h)
             {
-                butterflies<V, 2> (v);
-                butterflies<V, 4> (v);
-                butterflies<V, 8> (v);
-                butterflies<V, 16> (v);
+                float* const* half = lines + 16 * h;
+                for (int i = 0; i < N; i += V::width)
+                {
+                    typename V::Float v[16];
+#pragma GCC unroll 16
+                    for (std::size_t k = 0; k < 16; ++k)
+                        v[k] = V::mul (V::loadu (half[k] + i), scale);
+                    butterflies<V, 2> (v);
+                    butterflies<V, 4> (v);
+                    butterflies<V, 8> (v);
+#pragma GCC unroll 16
+                    for (std::size_t k = 0; k < 16; ++k)
+                        V::storeu (half[k] + i, v[k]);
+                }
             }
 
-#pragma GCC unroll 32
-            for (std::size_t k = 0; k < L; k += 2)
+            // (a, b) → (a + b, b − a) on lines 16 apart, and the swap.
+            for (std::size_t k = 0; k < 16; k += 2)
             {
-                V::storeu (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
-                V::storeu (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
+                float* const a0 = lines[k];
+                float* const a1 = lines[k + 1];
+                float* const b0 = lines[k + 16];
+                float* const b1 = lines[k + 17];
+#pragma GCC unroll 8
+                for (int i = 0; i < N; i += V::width)
+                {
+                    const auto x0 = V::loadu (a0 + i), x1 = V::loadu (a1 + i), y0 = V::loadu (b0 + i), y1 = V::loadu (b1 + i);
+                    const auto sum0 = V::add (x0, y0), difference0 = V::sub (y0, x0);
+                    const auto sum1 = V::add (x1, y1), difference1 = V::sub (y1, x1);
+                    V::storeu (a0 + i, swapPairs ? sum1 : sum0);
+                    V::storeu (a1 + i, swapPairs ? sum0 : sum1);
+                    V::storeu (b0 + i, swapPairs ? difference1 : difference0);
+                    V::storeu (b1 + i, swapPairs ? difference0 : difference1);
+                }
             }
         }
     }
