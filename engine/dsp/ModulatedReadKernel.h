@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <type_traits>
 
 #include "DelayLine.h"
 
@@ -34,7 +36,7 @@ public:
     using F = typename V::Float;
     using I = typename V::Int;
 
-    [[gnu::always_inline]] void start (ModDelayLine* const* lineList, const float* targetDelays, float rampStep) noexcept
+    [[gnu::always_inline]] void start (ModDelayLine* const* lineList, const float* targetDelays, float rampStep, int n) noexcept
     {
         alignas (32) int lengths[V::lanes], writeIndices[V::lanes];
         alignas (32) float last[V::lanes], outputs[V::lanes];
@@ -56,9 +58,15 @@ public:
         d = V::load (last);
         y = V::load (outputs);
         pairs.init (bufs);
+        inside = pairsStayInside (V::load (last), n, rampStep);
     }
 
+    // Whether every pair of this block is sure to lie inside its circle, so
+    // that next<false> may leave out the test.
+    bool pairsInside() const noexcept { return inside; }
+
     // The next four samples: out[step] holds sample `step` of line l in lane l.
+    template <bool tested = true>
     [[gnu::always_inline]] void next (F (&out)[4]) noexcept
     {
         const F scale = V::set1 (256.0f), unscale = V::set1 (1.0f / 256.0f);
@@ -84,7 +92,7 @@ public:
             F a, b;
             // j < 0 (a pair across the top of the circle, or a delay that
             // wraps further) or j > length − 2 sets the sign of j | (length − 2 − j).
-            if (! V::anyNegative (V::orInts (j, V::subInts (lastPair, j))))
+            if (! tested || ! V::anyNegative (V::orInts (j, V::subInts (lastPair, j))))
             {
                 // Every lane's pair lies inside its circle, side by side.
                 pairs.load (j, a, b);
@@ -122,6 +130,33 @@ public:
     }
 
 private:
+    // The block's delays glide between the last delay and the target (where
+    // the ramp ends within the block); in float steps they stray from that
+    // span by far less than the margin while they stay below 2^20 and the
+    // block is no longer than 128. So whole
+    // delays lie within the span widened by the margin, and j = whole +
+    // writeIndex − s within that less the block; the pairs lie inside where
+    // that range lies in [0, length − 2] (no wrap) or in [length, 2·length − 2]
+    // (one length off) for every lane.
+    [[gnu::always_inline]] bool pairsStayInside (F lastDelays, int n, float rampStep) const noexcept
+    {
+        const F margin = V::set1 (16.0f);
+        const I limit = V::set1Int (1 << 20), negativeLimit = V::set1Int (-(1 << 20)), block = V::set1Int (n - 1);
+        const I zero = V::set1Int (0), top = V::addInts (length, lastPair);
+        I outside = V::set1Int (n <= 128 && static_cast<float> (n) * rampStep <= 1.0f ? 0 : -1), notLow = zero, notHigh = zero;
+        for (const F end : { lastDelays, V::load (targets) })
+        {
+            const I low = V::truncate (V::sub (end, margin)), high = V::truncate (V::add (end, margin));
+            outside = V::orInts (outside, V::orInts (V::orInts (V::greaterInts (low, limit), V::greaterInts (negativeLimit, low)),
+                                                     V::orInts (V::greaterInts (high, limit), V::greaterInts (negativeLimit, high))));
+            const I lowest = V::subInts (V::addInts (low, base), block), highest = V::addInts (high, base);
+            notLow = V::orInts (notLow, V::orInts (V::greaterInts (zero, lowest), V::greaterInts (highest, lastPair)));
+            notHigh = V::orInts (notHigh, V::orInts (V::greaterInts (length, lowest), V::greaterInts (highest, top)));
+        }
+        return ! V::anyNegative (V::orInts (outside, V::andInts (notLow, notHigh)));
+    }
+
+    bool inside = false;
     ModDelayLine* lines[V::lanes];
     const float* bufs[V::lanes];
     alignas (32) float targets[V::lanes];
@@ -141,22 +176,33 @@ void ModDelayLine::readModulatedLanes (ModDelayLine* const* lines, float* const*
     using F = typename V::Float;
     constexpr int W = V::width;
     ModulatedLanes<V> groups[static_cast<std::size_t> (G)];
+    bool inside = true;
     for (int g = 0; g < G; ++g)
-        groups[g].start (lines + W * g, targetDelays + W * g, rampStep);
-
-    for (int s = 0; s < n; s += 4)
     {
-#pragma GCC unroll 2
-        for (int g = 0; g < G; ++g)
-        {
-            F out[4];
-            groups[g].next (out);
-            // Steps × lanes to lanes × steps, quad by quad.
-            V::transposeQuads (out[0], out[1], out[2], out[3]);
-            for (int r = 0; r < 4; ++r)
-                V::storeQuads ([&] (int h) { return dst[W * g + 4 * h + r] + s; }, out[r]);
-        }
+        groups[g].start (lines + W * g, targetDelays + W * g, rampStep, n);
+        inside = inside && groups[g].pairsInside();
     }
+
+    auto read = [&] (auto tested)
+    {
+        for (int s = 0; s < n; s += 4)
+        {
+#pragma GCC unroll 2
+            for (int g = 0; g < G; ++g)
+            {
+                F out[4];
+                groups[g].template next<decltype (tested)::value> (out);
+                // Steps × lanes to lanes × steps, quad by quad.
+                V::transposeQuads (out[0], out[1], out[2], out[3]);
+                for (int r = 0; r < 4; ++r)
+                    V::storeQuads ([&] (int h) { return dst[W * g + 4 * h + r] + s; }, out[r]);
+            }
+        }
+    };
+    if (inside)
+        read (std::false_type {});
+    else
+        read (std::true_type {});
 
     for (auto& group : groups)
         group.finish();

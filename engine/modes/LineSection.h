@@ -336,22 +336,33 @@ namespace
             targets[l] = modulatedTarget (e, d, mod, first + l);
             x[l] = e.lineBuffers[first + l];
         }
+        bool inside = true;
         for (int g = 0; g < G; ++g)
-            reads[g].start (lines + W * g, targets + W * g, rampStep);
+        {
+            reads[g].start (lines + W * g, targets + W * g, rampStep, N);
+            inside = inside && reads[g].pairsInside();
+        }
 
-        decayFilterLines<V, N, G, false> (e, first,
-            [&reads] (int g, int, F (&v)[4])
-            {
-                // The read gives a sample of every line per vector; the filter
-                // takes four samples of a line per quad.
-                reads[g].next (v);
-                V::transposeQuads (v[0], v[1], v[2], v[3]);
-            },
-            [&x] (int g, int i, const F (&v)[4])
-            {
-                for (int r = 0; r < 4; ++r)
-                    V::storeQuads ([&] (int h) { return x[W * g + 4 * h + r] + i; }, v[r]);
-            });
+        auto pass = [&] (auto tested)
+        {
+            decayFilterLines<V, N, G, false> (e, first,
+                [&reads] (int g, int, F (&v)[4])
+                {
+                    // The read gives a sample of every line per vector; the
+                    // filter takes four samples of a line per quad.
+                    reads[g].template next<decltype (tested)::value> (v);
+                    V::transposeQuads (v[0], v[1], v[2], v[3]);
+                },
+                [&x] (int g, int i, const F (&v)[4])
+                {
+                    for (int r = 0; r < 4; ++r)
+                        V::storeQuads ([&] (int h) { return x[W * g + 4 * h + r] + i; }, v[r]);
+                });
+        };
+        if (inside)
+            pass (std::false_type {});
+        else
+            pass (std::true_type {});
 
         for (auto& read : reads)
             read.finish();
