@@ -67,8 +67,7 @@ public:
     }
     const float* readRun (int n, int delay, float* spare) const noexcept
     {
-        const int readStart = wrap (writeIndex + delay);
-        return readStart >= n - 1 ? data() + readStart : loadWrappedRun (n, readStart, spare);
+        return readRunAt (n, runTop (delay), spare);
     }
 
     // The n samples of the block at delay where they lie in one run of the
@@ -94,6 +93,31 @@ public:
         for (int i = top; i > bottom; i -= 16)
             __builtin_prefetch (base + i);
         __builtin_prefetch (base + bottom);
+    }
+
+    // The same runs by the index of their top sample, runTop (delay), for a
+    // caller that takes several of them at one delay.
+    int runTop (int delay) const noexcept { return wrap (writeIndex + delay); }
+    const float* readRunAt (int n, int top, float* spare) const noexcept
+    {
+        return top >= n - 1 ? data() + top : loadWrappedRun (n, top, spare);
+    }
+
+    // prefetchNextRun (n, delay) for the run at top = runTop (delay), n a
+    // multiple of 16 (a whole number of cache lines): where this run and the
+    // next lie clear of the wrap, the next run's top cache line is this run's
+    // bottom one (or the run starts a line), so only n / 16 lines are new.
+    void prefetchRunBelow (int n, int top) const noexcept
+    {
+        const int bottom = top - (2 * n - 1);
+        if (bottom < 0)
+        {
+            prefetchNextRun (n, top - writeIndex);
+            return;
+        }
+        const float* const base = data() + bottom;
+        for (int i = 0; i < n; i += 16)
+            __builtin_prefetch (base + i);
     }
 
     // Whether the n-sample blocks at delays a and b share a sample of the circle.

@@ -22,20 +22,6 @@
 // width, each time for its own instruction set.
 namespace
 {
-    // A block of −0: x + (−0) is x for every x, zeros of either sign included.
-    struct NegativeZeros
-    {
-        alignas (32) float values[64];
-
-        NegativeZeros() noexcept
-        {
-            for (auto& v : values)
-                v = -0.0f;
-        }
-    };
-
-    const NegativeZeros negativeZeros;
-
     template <int N>
     [[gnu::always_inline]] inline void copyLineBlock (const float* __restrict src, float* __restrict dst) noexcept
     {
@@ -371,56 +357,106 @@ namespace
     //==============================================================================
     // Two segments, fused: segment A (write, tap with the injection added),
     // the decay filter, the output taps and segment B (write, and for the
-    // first half its tap) for the V::width lines from `first` in one pass.
-    // The line vectors go from segment A's tap straight into the filter and
-    // from the filter straight into segment B. Returns false, touching
+    // first half its tap) for the V::width lines from `first`. Each line's
+    // runs stream on their own into and out of two tiles of the group (the
+    // filter's input in sample order, its output in the downward order of a
+    // delay-line run), so the filter addresses one block of memory and the
+    // run pointers are held for one line at a time. Returns false, touching
     // nothing, when the lines do not fit the pass.
+    template <typename V, int N>
+    [[gnu::always_inline]] inline void feedSegmentA (PlateEngine& e, const ModeDescription& d, int k, float* __restrict tile) noexcept
+    {
+        using F = typename V::Float;
+        constexpr int W = V::width;
+        const int stage = injectedStage (d, k);
+        ModDelayLine& line = e.segmentA[k];
+        SegmentLineRuns<N> runs;
+        runs.open (line, stage == 0 ? nullptr : &e.segmentATap[k], e.prefetchLines);
+        const float* const x = e.lineBuffers[k];
+        // Held apart from runs, whose spares the vector stores might change.
+        float* const write = runs.write;
+        const float* const read = runs.read;
+
+        // A line that bypasses segment A goes on as it is.
+        if (stage == 0)
+        {
+            for (int i = 0; i < N; i += W)
+            {
+                const F block = V::loadu (x + i);
+                V::storeu (write - i - (W - 1), V::reversed (block));
+                V::store (tile + i, block);
+            }
+        }
+        else
+        {
+            const float* const add = diffusionOutputFor (e, k, stage);
+            for (int i = 0; i < N; i += W)
+            {
+                V::storeu (write - i - (W - 1), V::reversed (V::loadu (x + i)));
+                V::store (tile + i, V::add (V::reversed (V::loadu (read - i - (W - 1))), V::loadu (add + i)));
+            }
+        }
+        runs.finish (line);
+    }
+
+    // `downward` holds the filtered block as segment B's run takes it.
+    template <typename V, int N>
+    [[gnu::always_inline]] inline void drainSegmentB (PlateEngine& e, const ModeDescription& d, int k, const float* __restrict downward, bool readsB) noexcept
+    {
+        constexpr int W = V::width;
+        ModDelayLine& line = e.segmentB[k];
+        SegmentLineRuns<N> runs;
+        runs.open (line, readsB ? &e.segmentBTap[k] : nullptr, e.prefetchLines);
+        float* const write = runs.write;
+        const float* const read = runs.read;
+        for (int i = 0; i < N; i += W)
+            V::storeu (write - (N - 1) + i, V::load (downward + i));
+
+        for (int tap = 0; tap < 2; ++tap)
+            if (k == (tap == 0 ? d.tapLineLeft : d.tapLineRight))
+                for (int i = 0; i < N; i += W)
+                    V::storeu (e.tapBuffers[tap] + i, V::reversed (V::loadu (downward + N - W - i)));
+
+        if (readsB)
+        {
+            float* const x = e.lineBuffers[k];
+            for (int i = 0; i < N; i += W)
+                V::storeu (x + i, V::reversed (V::loadu (read - i - (W - 1))));
+        }
+        runs.finish (line);
+    }
+
     template <typename V, int N>
     bool runTwoSegmentPass (PlateEngine& e, const ModeDescription& d, int first) noexcept
     {
         using F = typename V::Float;
         constexpr int W = V::width;
-        static_assert (N <= 64, "the block of −0 covers a network block");
+        constexpr auto lines = static_cast<std::size_t> (W), length = static_cast<std::size_t> (N);
         const bool readsB = first + W <= d.numLines / 2;
-        if (! SegmentRuns<W, N>::fits (e, d, first, readsB))
+        if (! twoSegmentLinesFit<W, N> (e, d, first, readsB))
             return false;
 
-        SegmentRuns<W, N> runs;
-        runs.open (e, d, first, readsB, negativeZeros.values);
+        alignas (32) float in[lines][length];
+        alignas (32) float out[lines][length];
+        for (int l = 0; l < W; ++l)
+            feedSegmentA<V, N> (e, d, first + l, in[l]);
 
-        auto pass = [&] (auto readsSegmentB)
-        {
-            decayFilterLines<V, N, 1, true> (e, first,
-                [&runs] (int, int i, F (&v)[4])
-                {
+        decayFilterLines<V, N, 1, true> (e, first,
+            [&in] (int, int i, F (&v)[4])
+            {
 #pragma GCC unroll 4
-                    for (int r = 0; r < 4; ++r)
-                    {
-                        const F block = V::reversedQuads (V::loadQuads ([&] (int h) { return runs.line[4 * h + r] + i; }));
-                        V::storeQuads ([&] (int h) { return runs.writeA[4 * h + r] - i - 3; }, block);
-                        v[r] = V::add (V::reversedQuads (V::loadQuads ([&] (int h) { return runs.readA[4 * h + r] - i - 3; })),
-                                       V::loadQuads ([&] (int h) { return runs.inject[4 * h + r] + i; }));
-                    }
-                },
-                [&runs] (int, int i, const F (&v)[4])
-                {
+                for (int r = 0; r < 4; ++r)
+                    v[r] = V::loadQuads ([&] (int h) { return in[4 * h + r] + i; });
+            },
+            [&out] (int, int i, const F (&v)[4])
+            {
 #pragma GCC unroll 4
-                    for (int r = 0; r < 4; ++r)
-                    {
-                        V::storeQuads ([&] (int h) { return runs.writeB[4 * h + r] - i - 3; }, v[3 - r]);
-                        if constexpr (decltype (readsSegmentB)::value)
-                            V::storeQuads ([&] (int h) { return runs.line[4 * h + r] + i; },
-                                           V::reversedQuads (V::loadQuads ([&] (int h) { return runs.readB[4 * h + r] - i - 3; })));
-                    }
-                });
-        };
+                for (int r = 0; r < 4; ++r)
+                    V::storeQuads ([&] (int h) { return out[4 * h + r] + (N - 4 - i); }, v[3 - r]);
+            });
 
-        if (readsB)
-            pass (std::true_type {});
-        else
-            pass (std::false_type {});
-
-        runs.close (e, d, first);
+        for (int l = 0; l < W; ++l)
+            drainSegmentB<V, N> (e, d, first + l, out[l], readsB);
         return true;
     }
 
@@ -670,26 +706,48 @@ namespace
         }
     }
 
-    // Scale, butterflies and the pair swap, V::width samples of every line at
-    // a time held in registers (element by element, so every width gives the
-    // same values). Thirty-two lines do not fit the registers: each half takes
-    // its scale and the butterflies within it (2, 4, 8) and keeps them in the
-    // lines, then the butterflies 16 apart and the swap run over four lines
-    // at a time; every line still sees its operations in the same order.
-    template <typename V, int N, int lineCount, bool swapPairs>
+    // Scale, butterflies and the pair step (swap, none, or each pair rotated
+    // by its PairRotation), V::width samples of every line at a time held in
+    // registers (element by element, so every width gives the same values, and
+    // the rotation the same as PairRotation::processBlock). Thirty-two lines
+    // do not fit the registers: each half takes its scale and the butterflies
+    // within it (2, 4, 8) and keeps them in the lines, then the butterflies 16
+    // apart and the pair step run over four lines at a time; every line still
+    // sees its operations in the same order.
+    template <typename V, int N, int lineCount, PairStep step>
     void mixLines (PlateEngine& e) noexcept
     {
+        using F = typename V::Float;
         constexpr auto L = static_cast<std::size_t> (lineCount);
         const auto scale = V::set1 (e.feedbackScale);
         float* lines[L];
         for (std::size_t k = 0; k < L; ++k)
             lines[k] = e.lineBuffers[static_cast<int> (k)];
 
+        // The pair step of lines k and k + 1 (k even), held in a and b.
+        auto storePair = [&] (float* first, float* second, std::size_t k, int i, F a, F b)
+        {
+            if constexpr (step == PairStep::rotate)
+            {
+                // (a, b) → (a·cos θ − b·sin θ, a·sin θ + b·cos θ)
+                const PairRotation& r = e.pairRotations[k / 2];
+                const F c = V::set1 (r.cosine);
+                V::storeu (first + i, V::add (V::mul (b, V::set1 (r.negSine)), V::mul (a, c)));
+                V::storeu (second + i, V::add (V::mul (b, c), V::mul (a, V::set1 (r.sine))));
+            }
+            else
+            {
+                constexpr bool swapPairs = step == PairStep::swap;
+                V::storeu (first + i, swapPairs ? b : a);
+                V::storeu (second + i, swapPairs ? a : b);
+            }
+        };
+
         if constexpr (L == 16)
         {
             for (int i = 0; i < N; i += V::width)
             {
-                typename V::Float v[16];
+                F v[16];
 #pragma GCC unroll 16
                 for (std::size_t k = 0; k < 16; ++k)
                     v[k] = V::mul (V::loadu (lines[k] + i), scale);
@@ -698,10 +756,7 @@ namespace
                 butterflies<V, 2> (v);
 #pragma GCC unroll 16
                 for (std::size_t k = 0; k < L; k += 2)
-                {
-                    V::storeu (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
-                    V::storeu (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
-                }
+                    storePair (lines[k], lines[k + 1], k, i, v[k], v[k + 1]);
             }
         }
         else
@@ -712,7 +767,7 @@ namespace
                 float* const* half = lines + 16 * h;
                 for (int i = 0; i < N; i += V::width)
                 {
-                    typename V::Float v[16];
+                    F v[16];
 #pragma GCC unroll 16
                     for (std::size_t k = 0; k < 16; ++k)
                         v[k] = V::mul (V::loadu (half[k] + i), scale);
@@ -725,7 +780,7 @@ namespace
                 }
             }
 
-            // (a, b) → (a + b, b − a) on lines 16 apart, and the swap.
+            // (a, b) → (a + b, b − a) on lines 16 apart, then the pair step.
             for (std::size_t k = 0; k < 16; k += 2)
             {
                 float* const a0 = lines[k];
@@ -735,13 +790,9 @@ namespace
 #pragma GCC unroll 8
                 for (int i = 0; i < N; i += V::width)
                 {
-                    const auto x0 = V::loadu (a0 + i), x1 = V::loadu (a1 + i), y0 = V::loadu (b0 + i), y1 = V::loadu (b1 + i);
-                    const auto sum0 = V::add (x0, y0), difference0 = V::sub (y0, x0);
-                    const auto sum1 = V::add (x1, y1), difference1 = V::sub (y1, x1);
-                    V::storeu (a0 + i, swapPairs ? sum1 : sum0);
-                    V::storeu (a1 + i, swapPairs ? sum0 : sum1);
-                    V::storeu (b0 + i, swapPairs ? difference1 : difference0);
-                    V::storeu (b1 + i, swapPairs ? difference0 : difference1);
+                    const F x0 = V::loadu (a0 + i), x1 = V::loadu (a1 + i), y0 = V::loadu (b0 + i), y1 = V::loadu (b1 + i);
+                    storePair (a0, a1, k, i, V::add (x0, y0), V::add (x1, y1));
+                    storePair (b0, b1, k + 16, i, V::sub (y0, x0), V::sub (y1, x1));
                 }
             }
         }

@@ -28,20 +28,24 @@ void runLineSectionWide (PlateEngine& e, const ModeDescription& d, const float (
     runLineSection<Lanes8, N> (e, d, mod);
 }
 
-template <int N, int L, bool swapPairs>
+template <int N, int L, PairStep step>
 void mixLinesWide (PlateEngine& e) noexcept
 {
-    mixLines<Lanes8, N, L, swapPairs> (e);
+    mixLines<Lanes8, N, L, step> (e);
 }
 
-template void mixLinesWide<32, 16, true> (PlateEngine&) noexcept;
-template void mixLinesWide<32, 16, false> (PlateEngine&) noexcept;
-template void mixLinesWide<32, 32, true> (PlateEngine&) noexcept;
-template void mixLinesWide<32, 32, false> (PlateEngine&) noexcept;
-template void mixLinesWide<64, 16, true> (PlateEngine&) noexcept;
-template void mixLinesWide<64, 16, false> (PlateEngine&) noexcept;
-template void mixLinesWide<64, 32, true> (PlateEngine&) noexcept;
-template void mixLinesWide<64, 32, false> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 16, PairStep::swap> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 16, PairStep::none> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 16, PairStep::rotate> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 32, PairStep::swap> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 32, PairStep::none> (PlateEngine&) noexcept;
+template void mixLinesWide<32, 32, PairStep::rotate> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 16, PairStep::swap> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 16, PairStep::none> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 16, PairStep::rotate> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 32, PairStep::swap> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 32, PairStep::none> (PlateEngine&) noexcept;
+template void mixLinesWide<64, 32, PairStep::rotate> (PlateEngine&) noexcept;
 
 template void runLineSectionWide<32> (PlateEngine&, const ModeDescription&, const float (&)[16]) noexcept;
 template void runLineSectionWide<64> (PlateEngine&, const ModeDescription&, const float (&)[16]) noexcept;

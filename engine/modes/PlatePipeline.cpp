@@ -243,25 +243,35 @@ namespace
                 e.pairRotations[p].processBlock (T[2 * p] + i, T[2 * p + 1] + i, T[2 * p] + i, T[2 * p + 1] + i);
     }
 
+    // The plain form mixes without the pair step and rotates the pairs through
+    // PairRotation afterwards; the vector kernels rotate inside the mix.
     template <int N>
     void mixFeedback (PlateEngine& e, const ModeDescription& d) noexcept
     {
-        const bool swap = d.pairStep == PairStep::swap;
         const bool wide = e.vectorKernels && e.wideVectors && processorHasWideVectors();
-        auto mix = [&e, wide] (auto lines, auto swapPairs)
+        const bool rotateApart = d.pairStep == PairStep::rotate && ! e.vectorKernels;
+        auto mix = [&e, wide] (auto lines, auto step)
         {
             constexpr int L = decltype (lines)::value;
-            constexpr bool S = decltype (swapPairs)::value;
+            constexpr PairStep S = decltype (step)::value;
             wide ? mixLinesWide<N, L, S> (e) : mixLines<Lanes4, N, L, S> (e);
         };
-        using sixteen = std::integral_constant<int, 16>;
-        using thirtyTwo = std::integral_constant<int, 32>;
+        auto mixSteps = [&] (auto lines)
+        {
+            using P = PairStep;
+            if (d.pairStep == P::swap)
+                mix (lines, std::integral_constant<P, P::swap> {});
+            else if (d.pairStep == P::rotate && ! rotateApart)
+                mix (lines, std::integral_constant<P, P::rotate> {});
+            else
+                mix (lines, std::integral_constant<P, P::none> {});
+        };
         if (d.numLines == 16)
-            swap ? mix (sixteen {}, std::true_type {}) : mix (sixteen {}, std::false_type {});
+            mixSteps (std::integral_constant<int, 16> {});
         else
-            swap ? mix (thirtyTwo {}, std::true_type {}) : mix (thirtyTwo {}, std::false_type {});
+            mixSteps (std::integral_constant<int, 32> {});
 
-        if (d.pairStep == PairStep::rotate)
+        if (rotateApart)
             rotatePairs<N> (e, d.numLines);
     }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <xmmintrin.h>
 
 #include "../PlateEngine.h"
 #include "PlatePipeline.h"
@@ -13,91 +12,46 @@ inline const float* diffusionOutputFor (PlateEngine& e, int line, int stage) noe
     return e.diffuserOutputs[(line & 1) * 10 + stage - 1];
 }
 
-// The memory one fused segment pass streams through for L lines from
-// `first`: each line's block, segment A's write and tap runs, the injection,
-// segment B's write run and (for the first half of the lines) its tap run.
-// Runs that wrap around their ring lie in `spare` until close() stores them.
+// Whether lines first … first + L − 1 may take the fused segment pass: every
+// segment read is clear of the block being written, and the group lies in
+// one half (readsB: the first half, whose segment B reads its tap).
 template <int L, int N>
-struct SegmentRuns
+bool twoSegmentLinesFit (PlateEngine& e, const ModeDescription& d, int first, bool readsB) noexcept
 {
-    static constexpr auto lines = static_cast<std::size_t> (L);
+    const int half = d.numLines / 2;
+    bool direct = readsB || first >= half;
+    for (int k = first; k < first + L; ++k)
+        direct = direct && (injectedStage (d, k) == 0 || ! e.segmentA[k].readMeetsWrite (N, e.segmentATap[k]))
+                 && ! (readsB && e.segmentB[k].readMeetsWrite (N, e.segmentBTap[k]));
+    return direct;
+}
 
-    alignas (32) float spare[lines][4][static_cast<std::size_t> (N)];
-    float* line[lines];
-    float* writeA[lines];
-    const float* readA[lines];
-    const float* inject[lines];
-    float* writeB[lines];
-    const float* readB[lines] {};
+// The runs a fused pass streams through in one segment line: the block's
+// write and, where the line reads a tap, the tap's read (sample s at [−s]).
+// Runs that wrap around the ring lie in the spares; finish() stores the
+// written one. Opening fetches the runs the next network block will take.
+template <int N>
+struct SegmentLineRuns
+{
+    alignas (32) float spareWrite[static_cast<std::size_t> (N)];
+    alignas (32) float spareRead[static_cast<std::size_t> (N)];
+    float* write = nullptr;
+    const float* read = nullptr;
 
-    // Whether the lines may take the fused pass: every segment read is clear
-    // of the block being written, and the group lies in one half.
-    static bool fits (PlateEngine& e, const ModeDescription& d, int first, bool readsB) noexcept
+    void open (ModDelayLine& line, const int* tap, bool prefetch) noexcept
     {
-        const int half = d.numLines / 2;
-        bool direct = readsB || first >= half;
-        for (int k = first; k < first + L; ++k)
-            direct = direct && (injectedStage (d, k) == 0 || ! e.segmentA[k].readMeetsWrite (N, e.segmentATap[k]))
-                     && ! (readsB && e.segmentB[k].readMeetsWrite (N, e.segmentBTap[k]));
-        return direct;
-    }
-
-    // A line that bypasses segment A reads back what it has just written and
-    // adds `negativeZeros` (a block of −0), which leaves every value as it is.
-    void open (PlateEngine& e, const ModeDescription& d, int first, bool readsB, const float* negativeZeros) noexcept
-    {
-        for (int l = 0; l < L; ++l)
+        static_assert (N % 16 == 0, "network blocks are whole cache lines");
+        write = line.writeRun (N, spareWrite);
+        const int readTop = tap != nullptr ? line.runTop (*tap) : 0;
+        if (tap != nullptr)
+            read = line.readRunAt (N, readTop, spareRead);
+        if (prefetch)
         {
-            const int k = first + l;
-            const int stage = injectedStage (d, k);
-            line[l] = e.lineBuffers[k];
-            writeA[l] = e.segmentA[k].writeRun (N, spare[l][0]);
-            readA[l] = stage == 0 ? writeA[l] : e.segmentA[k].readRun (N, e.segmentATap[k], spare[l][1]);
-            inject[l] = stage == 0 ? negativeZeros : diffusionOutputFor (e, k, stage);
-            writeB[l] = e.segmentB[k].writeRun (N, spare[l][2]);
-            if (readsB)
-                readB[l] = e.segmentB[k].readRun (N, e.segmentBTap[k], spare[l][3]);
-        }
-        if (e.prefetchLines)
-            prefetchNextBlock (e, d, first, readsB);
-    }
-
-    // The runs the next network block will stream through, fetched while this
-    // one computes.
-    static void prefetchNextBlock (PlateEngine& e, const ModeDescription& d, int first, bool readsB) noexcept
-    {
-        for (int k = first; k < first + L; ++k)
-        {
-            e.segmentA[k].prefetchNextRun (N, 0);
-            if (injectedStage (d, k) != 0)
-                e.segmentA[k].prefetchNextRun (N, e.segmentATap[k]);
-            e.segmentB[k].prefetchNextRun (N, 0);
-            if (readsB)
-                e.segmentB[k].prefetchNextRun (N, e.segmentBTap[k]);
+            line.prefetchRunBelow (N, line.getWriteIndex());
+            if (tap != nullptr)
+                line.prefetchRunBelow (N, readTop);
         }
     }
 
-    // The output taps are the filtered block, read back from segment B's run;
-    // then the wrapped runs go to their rings.
-    void close (PlateEngine& e, const ModeDescription& d, int first) noexcept
-    {
-        for (int tap = 0; tap < 2; ++tap)
-        {
-            const int l = (tap == 0 ? d.tapLineLeft : d.tapLineRight) - first;
-            if (l < 0 || l >= L)
-                continue;
-            float* const out = e.tapBuffers[tap];
-            for (int s = 0; s < N; s += 4)
-            {
-                const __m128 run = _mm_loadu_ps (writeB[l] - s - 3);
-                _mm_store_ps (out + s, _mm_shuffle_ps (run, run, _MM_SHUFFLE (0, 1, 2, 3)));
-            }
-        }
-
-        for (int l = 0; l < L; ++l)
-        {
-            e.segmentA[first + l].finishWriteRun (N, writeA[l] - (N - 1));
-            e.segmentB[first + l].finishWriteRun (N, writeB[l] - (N - 1));
-        }
-    }
+    void finish (ModDelayLine& line) noexcept { line.finishWriteRun (N, write - (N - 1)); }
 };
