@@ -76,3 +76,58 @@ TEST (DspModulatedRead, LinesSideBySideMatchOneAtATime)
         }
     }
 }
+
+// Eight lines of one circle whose reads sit close together, swept across the
+// circle's top block by block: the blocks whose pairs all stay inside take
+// the side-by-side read without its per-sample test, the others keep it, and
+// every sample must match the line's own read either way.
+TEST (DspModulatedRead, ReadsSweptAcrossTheCircleTopMatchOneAtATime)
+{
+    constexpr int length = 256, n = 32;
+    for (const bool wide : { true, false })
+    {
+        ModDelayLine single[8], side[8];
+        for (int l = 0; l < 8; ++l)
+        {
+            single[l].resize (length);
+            side[l].resize (length);
+        }
+
+        unsigned seed = 5;
+        auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (static_cast<int> (seed)) * 4.656613e-10f; };
+
+        std::vector<float> block (n), expected (n);
+        for (int round = 0; round < 600; ++round)
+        {
+            for (int l = 0; l < 8; ++l)
+            {
+                for (auto& v : block)
+                    v = next();
+                single[l].writeBlock (block.data(), n, 0);
+                side[l].writeBlock (block.data(), n, 0);
+            }
+
+            // A slow sweep of the delays over the whole circle (past it too),
+            // the lines a fraction of a sample to a few samples apart.
+            const float centre = 1.0f + static_cast<float> (round % 150) * 1.77f;
+            float target[8];
+            for (int l = 0; l < 8; ++l)
+                target[l] = centre + 0.37f * static_cast<float> (l) + 0.5f * next();
+
+            float out[8][n];
+            ModDelayLine* const lines[8] { &side[0], &side[1], &side[2], &side[3], &side[4], &side[5], &side[6], &side[7] };
+            float* const dst[8] { out[0], out[1], out[2], out[3], out[4], out[5], out[6], out[7] };
+            ModDelayLine::readModulatedBlocks (lines, dst, n, target, 1.0f / n, wide);
+
+            for (int l = 0; l < 8; ++l)
+            {
+                single[l].readModulatedBlock (expected.data(), n, target[l], 1.0f / n);
+                for (int s = 0; s < n; ++s)
+                    ASSERT_EQ (out[l][s], expected[static_cast<size_t> (s)])
+                        << (wide ? "eight lanes" : "two groups of four") << ", round " << round << " line " << l << " sample " << s;
+                single[l].advance (n);
+                side[l].advance (n);
+            }
+        }
+    }
+}

@@ -15,22 +15,28 @@ void ModDelayLine::allpassChainLanes (ModDelayLine* lines, int stages, const flo
     constexpr int W = V::width;
     const bool vectorBlock = n % W == 0 && n <= 128;
 
-    // allpassBlock's single-pass path: neither run wraps and no read sees a
-    // sample written in this block.
-    auto singlePass = [n] (const ModDelayLine& line, int delay, const float*& readTop) noexcept
+    // A stage runs in vectors where no read sees a sample written in this
+    // block (allpassBlock's single pass and its wrapped path): the read run
+    // and the write run, each in the line or, where it wraps, in a spare
+    // (the read copied out before anything is written, the write stored once
+    // the block is done), as allpassBlock does it.
+    alignas (32) float spares[4][128];
+    auto openRuns = [n] (ModDelayLine& line, int delay, float* spareRead, float* spareWrite,
+                         const float*& readTop, float*& writeTop) noexcept
     {
         const int readOffset = line.wrap (delay - n);
-        const int readPos = line.wrap (line.writeIndex + readOffset);
-        readTop = line.data() + readPos;
-        return n <= line.length && ! (readOffset >= 1 && readOffset < n)
-            && readPos >= n - 1 && line.writeIndex >= n - 1;
+        if (n > line.length || (readOffset >= 1 && readOffset < n))
+            return false;
+        readTop = line.readRun (n, readOffset, spareRead);
+        writeTop = line.writeRun (n, spareWrite);
+        return true;
     };
 
     // Each stage reads its W samples before writing them, as the per-stage
     // pass does, so the order of every line's reads and writes is unchanged.
     // The two sides' stages are independent and share the loop; a stage whose
-    // line wraps takes allpassBlock for both sides. The usual block lengths get
-    // a loop of known length, which unrolls into fixed offsets.
+    // line reads its own block takes allpassBlock for both sides. The usual
+    // block lengths get a loop of known length, which unrolls into fixed offsets.
     auto chains = [&] (auto fixedLength) noexcept
     {
         constexpr int knownLength = decltype (fixedLength)::value;
@@ -47,12 +53,13 @@ void ModDelayLine::allpassChainLanes (ModDelayLine* lines, int stages, const flo
             float* const outR = dst[r];
             const float* readLeft;
             const float* readRight;
+            float* writeLeft;
+            float* writeRight;
 
-            if (vectorBlock && singlePass (lineLeft, delays[m], readLeft) && singlePass (lineRight, delays[r], readRight))
+            if (vectorBlock && openRuns (lineLeft, delays[m], spares[0], spares[1], readLeft, writeLeft)
+                && openRuns (lineRight, delays[r], spares[2], spares[3], readRight, writeRight))
             {
                 const auto gain = V::set1 (gains[m]), negativeGain = V::set1 (-gains[m]);
-                float* const writeLeft = lineLeft.data() + lineLeft.writeIndex;
-                float* const writeRight = lineRight.data() + lineRight.writeIndex;
 
 #pragma GCC unroll 16
                 for (int s = 0; s < len; s += W)
@@ -65,6 +72,8 @@ void ModDelayLine::allpassChainLanes (ModDelayLine* lines, int stages, const flo
                     V::storeu (writeLeft - s - (W - 1), V::reversed (V::add (left, V::mul (gain, outLeft))));
                     V::storeu (writeRight - s - (W - 1), V::reversed (V::add (right, V::mul (gain, outRight))));
                 }
+                lineLeft.finishWriteRun (len, spares[1]);
+                lineRight.finishWriteRun (len, spares[3]);
             }
             else
             {

@@ -159,6 +159,13 @@ public:
     static void readModulatedBlocks (ModDelayLine* const (&lines)[8], float* const (&dst)[8], int n,
                                      const float (&targetDelays)[8], float rampStep, bool wideVectors = true) noexcept;
 
+    // The modulated read of V::width lines, one per lane, four samples at a
+    // time, for a caller that takes the samples straight on into its next
+    // stage (defined in ModulatedReadKernel.h, for every vector width). Each
+    // line gets exactly what readModulatedBlock gives.
+    template <typename V>
+    class ModulatedLanes;
+
     // writeIndex = (writeIndex − n) modulo the length.
     void advance (int n) noexcept { writeIndex = wrap (writeIndex - n); }
 

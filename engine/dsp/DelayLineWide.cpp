@@ -16,6 +16,7 @@ QUILLMOR_BEGIN_WIDE_VECTORS
 #include "WideLanes.h"
 #include "AllpassChainKernel.h"
 #include "ModulatedReadKernel.h"
+#include "ModulatedReadWide.h"
 
 void ModDelayLine::allpassChainPairWide (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
                                          float* const* dst, int n, const int* delays, const float* gains) noexcept

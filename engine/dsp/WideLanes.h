@@ -77,8 +77,7 @@ namespace
         [[gnu::always_inline]] static Float reversedQuads (Float v) noexcept { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
         [[gnu::always_inline]] static Float reversed (Float v) noexcept
         {
-            const __m256 r = reversedQuads (v);
-            return _mm256_permute2f128_ps (r, r, 1);
+            return _mm256_permutevar8x32_ps (v, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
         }
 
         [[gnu::always_inline]] static void transposeQuads (Float& r0, Float& r1, Float& r2, Float& r3) noexcept

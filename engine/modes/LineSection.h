@@ -5,6 +5,8 @@
 
 #include "../PlateEngine.h"
 #include "../dsp/Lanes.h"
+#include "../dsp/ModulatedReadKernel.h"
+#include "../dsp/RunPrefetch.h"
 #include "PlatePipeline.h"
 #include "SegmentRuns.h"
 #include "SkewedSplits.h"
@@ -238,8 +240,23 @@ namespace
         copyLineBlock<N> (e.lineBuffers[d.tapLineRight], e.tapBuffers[1]);
     }
 
-    // The second half of the lines, read modulated: lineLength (single
-    // segment) or modulatedTapBase (two segments) plus the line's offset.
+    // Where the modulated read of line k (second half) glides to:
+    // lineLength (single segment) or modulatedTapBase (two segments) plus
+    // the line's offset.
+    inline float modulatedTarget (const PlateEngine& e, const ModeDescription& d, const float (&mod)[16], int k) noexcept
+    {
+        return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - d.numLines / 2];
+    }
+
+    // The next block reads from about the same delays, a block further down.
+    template <int N>
+    void prefetchModulatedReads (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    {
+        for (int k = d.numLines / 2; k < d.numLines && e.prefetchLines; ++k)
+            prefetchNextRunOf<N, 24> (e.segmentB[k], static_cast<int> (modulatedTarget (e, d, mod, k)) - 8);
+    }
+
+    // The second half of the lines, read modulated.
     // Eight lines at a time, so that the recursions overlap; four for what
     // is left. Line by line where plain.
     template <int N>
@@ -248,15 +265,11 @@ namespace
         const int half = d.numLines / 2;
         constexpr float rampStep = 1.0f / static_cast<float> (N);
         static_assert (N % 4 == 0, "network blocks are whole vectors");
-        auto target = [&e, &d, &mod, half] (int k)
-        {
-            return (d.twoSegments ? e.modulatedTapBase[k] : e.lineLength[k]) + mod[k - half];
-        };
 
         if (plain)
         {
             for (int k = half; k < d.numLines; ++k)
-                e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, target (k), rampStep);
+                e.segmentB[k].readModulatedBlock (e.lineBuffers[k], N, modulatedTarget (e, d, mod, k), rampStep);
             return;
         }
 
@@ -271,7 +284,7 @@ namespace
             {
                 lines[l] = &e.segmentB[from + l];
                 dst[l] = e.lineBuffers[from + l];
-                targets[l] = target (from + l);
+                targets[l] = modulatedTarget (e, d, mod, from + l);
             }
             if constexpr (C == 8)
                 ModDelayLine::readModulatedBlocks (lines, dst, N, targets, rampStep, e.wideVectors);
@@ -285,9 +298,60 @@ namespace
         for (; first + 4 <= d.numLines; first += 4)
             readLines (std::integral_constant<int, 4> {}, first);
 
-        // The next block reads from about the same delays, a block further down.
-        for (int k = half; k < d.numLines && e.prefetchLines; ++k)
-            e.segmentB[k].prefetchNextRun (N, static_cast<int> (target (k)) - 8, 24);
+        prefetchModulatedReads<N> (e, d, mod);
+    }
+
+    // The modulated read of the G·V::width second-half lines from `first`
+    // going four samples at a time straight into the decay filter, which
+    // writes the lines (a single-segment mode filters after the read).
+    template <typename V, int N, int G>
+    void readModulatedAndFilter (PlateEngine& e, const ModeDescription& d, const float (&mod)[16], int first) noexcept
+    {
+        using F = typename V::Float;
+        constexpr int W = V::width;
+        constexpr float rampStep = 1.0f / static_cast<float> (N);
+        constexpr auto L = static_cast<std::size_t> (G * W);
+        ModDelayLine::ModulatedLanes<V> reads[static_cast<std::size_t> (G)];
+        ModDelayLine* lines[L];
+        float targets[L];
+        float* x[L];
+
+        for (int l = 0; l < G * W; ++l)
+        {
+            lines[l] = &e.segmentB[first + l];
+            targets[l] = modulatedTarget (e, d, mod, first + l);
+            x[l] = e.lineBuffers[first + l];
+        }
+        bool inside = true;
+        for (int g = 0; g < G; ++g)
+        {
+            reads[g].start (lines + W * g, targets + W * g, rampStep, N);
+            inside = inside && reads[g].pairsInside();
+        }
+
+        auto pass = [&] (auto tested)
+        {
+            decayFilterLines<V, N, G, false> (e, first,
+                [&reads] (int g, int, F (&v)[4])
+                {
+                    // The read gives a sample of every line per vector; the
+                    // filter takes four samples of a line per quad.
+                    reads[g].template next<decltype (tested)::value> (v);
+                    V::transposeQuads (v[0], v[1], v[2], v[3]);
+                },
+                [&x] (int g, int i, const F (&v)[4])
+                {
+                    for (int r = 0; r < 4; ++r)
+                        V::storeQuads ([&] (int h) { return x[W * g + 4 * h + r] + i; }, v[r]);
+                });
+        };
+        if (inside)
+            pass (std::false_type {});
+        else
+            pass (std::true_type {});
+
+        for (auto& read : reads)
+            read.finish();
     }
 
     //==============================================================================
@@ -441,7 +505,7 @@ namespace
     // The runs of line k, or false where the line needs the plain form: a run
     // wraps around the ring, or two of them meet (then their order matters).
     template <int N>
-    bool openSingleSegmentRuns (PlateEngine& e, const ModeDescription& d, int k, SingleSegmentRuns& runs) noexcept
+    [[gnu::always_inline]] inline bool openSingleSegmentRuns (PlateEngine& e, const ModeDescription& d, int k, SingleSegmentRuns& runs) noexcept
     {
         ModDelayLine& line = e.segmentB[k];
         runs = { line.directRun (N, 0), nullptr, nullptr, nullptr };
@@ -456,9 +520,10 @@ namespace
             fits = fits && runs.junction != nullptr && ! line.runsMeet (N, junctionTap, 0);
         }
 
-        if (k < d.numLines / 2)
+        const bool reads = k < d.numLines / 2;
+        const int delay = e.lineDelay[k];
+        if (reads)
         {
-            const int delay = e.lineDelay[k];
             runs.read = line.directRun (N, delay);
             fits = fits && runs.read != nullptr && ! line.runsMeet (N, delay, 0)
                    && ! (runs.junction != nullptr && line.runsMeet (N, delay, junctionTap));
@@ -467,11 +532,11 @@ namespace
         // The runs of the next block, fetched while this one computes.
         if (e.prefetchLines)
         {
-            line.prefetchNextRun (N, 0);
+            prefetchNextRunOf<N> (line, 0);
             if (runs.junction != nullptr)
-                line.prefetchNextRun (N, junctionTap);
-            if (k < d.numLines / 2)
-                line.prefetchNextRun (N, e.lineDelay[k]);
+                prefetchNextRunOf<N> (line, junctionTap);
+            if (reads)
+                prefetchNextRunOf<N> (line, delay);
         }
         return fits;
     }
@@ -494,21 +559,30 @@ namespace
 
     // The first-half lines from `first` (V::width of them) in one pass: write,
     // junction and fixed read feed the decay filter, which writes the lines.
+    // A line whose runs do not fit (a wrap, once a circle) takes the plain
+    // form first and joins the pass with its block as the read, writing to
+    // a spare: the other lines stay fused.
     template <typename V, int N>
-    bool runSingleSegmentReadPass (PlateEngine& e, const ModeDescription& d, int first) noexcept
+    void runSingleSegmentReadPass (PlateEngine& e, const ModeDescription& d, int first) noexcept
     {
         using F = typename V::Float;
         constexpr int W = V::width;
         SingleSegmentRuns runs[V::lanes];
-        bool fits = true;
-        for (int l = 0; l < W; ++l)
-            fits = openSingleSegmentRuns<N> (e, d, first + l, runs[l]) && fits;
-        if (! fits)
-            return false;
-
         float* x[V::lanes];
+        alignas (16) float spare[V::lanes][2][static_cast<std::size_t> (N)];
+
         for (int l = 0; l < W; ++l)
+        {
             x[l] = e.lineBuffers[first + l];
+            if (openSingleSegmentRuns<N> (e, d, first + l, runs[l]))
+                continue;
+
+            singleSegmentByStages<N> (e, d, first + l);
+            float* const read = spare[l][0];
+            for (int i = 0; i < N; ++i)
+                read[N - 1 - i] = x[l][i];
+            runs[l] = { spare[l][1] + N - 1, nullptr, nullptr, read + N - 1 };
+        }
 
         decayFilterLines<V, N, 1, false> (e, first,
             [&] (int, int i, F (&v)[4])
@@ -527,7 +601,6 @@ namespace
                 for (int r = 0; r < 4; ++r)
                     V::storeQuads ([&] (int h) { return x[4 * h + r] + i; }, v[r]);
             });
-        return true;
     }
 
     // Single segment: every line's write and junction, the first half's
@@ -541,13 +614,7 @@ namespace
         const int half = d.numLines / 2;
 
         for (int first = 0; first + W <= half; first += W)
-        {
-            if (runSingleSegmentReadPass<V, N> (e, d, first))
-                continue;
-            for (int k = first; k < first + W; ++k)
-                singleSegmentByStages<N> (e, d, k);
-            decayFilterInPlace<V, N, 1> (e, first);
-        }
+            runSingleSegmentReadPass<V, N> (e, d, first);
 
         for (int k = half; k < d.numLines; ++k)
         {
@@ -562,10 +629,10 @@ namespace
                 streamSingleSegment<false> (runs, x, i, nullptr);
         }
 
-        readModulatedHalf<N> (e, d, mod, false);
         constexpr int G = W < 8 ? 8 / W : 1;   // eight lines, so that recursions overlap
         for (int first = half; first + G * W <= d.numLines; first += G * W)
-            decayFilterInPlace<V, N, G> (e, first);
+            readModulatedAndFilter<V, N, G> (e, d, mod, first);
+        prefetchModulatedReads<N> (e, d, mod);
         takeOutputTaps<N> (e, d);
     }
 
@@ -642,7 +709,11 @@ namespace
     // Scale, butterflies and the pair step (swap, none, or each pair rotated
     // by its PairRotation), V::width samples of every line at a time held in
     // registers (element by element, so every width gives the same values, and
-    // the rotation the same as PairRotation::processBlock).
+    // the rotation the same as PairRotation::processBlock). Thirty-two lines
+    // do not fit the registers: each half takes its scale and the butterflies
+    // within it (2, 4, 8) and keeps them in the lines, then the butterflies 16
+    // apart and the pair step run over four lines at a time; every line still
+    // sees its operations in the same order.
     template <typename V, int N, int lineCount, PairStep step>
     void mixLines (PlateEngine& e) noexcept
     {
@@ -653,44 +724,75 @@ namespace
         for (std::size_t k = 0; k < L; ++k)
             lines[k] = e.lineBuffers[static_cast<int> (k)];
 
-        for (int i = 0; i < N; i += V::width)
+        // The pair step of lines k and k + 1 (k even), held in a and b.
+        auto storePair = [&] (float* first, float* second, std::size_t k, int i, F a, F b)
         {
-            F v[L];
-#pragma GCC unroll 32
-            for (std::size_t k = 0; k < L; ++k)
-                v[k] = V::mul (V::loadu (lines[k] + i), scale);
-
-            if constexpr (L == 16)
+            if constexpr (step == PairStep::rotate)
             {
-                butterflies<V, 8> (v);
-                butterflies<V, 4> (v);
-                butterflies<V, 2> (v);
+                // (a, b) → (a·cos θ − b·sin θ, a·sin θ + b·cos θ)
+                const PairRotation& r = e.pairRotations[k / 2];
+                const F c = V::set1 (r.cosine);
+                V::storeu (first + i, V::add (V::mul (b, V::set1 (r.negSine)), V::mul (a, c)));
+                V::storeu (second + i, V::add (V::mul (b, c), V::mul (a, V::set1 (r.sine))));
             }
             else
             {
-                butterflies<V, 2> (v);
-                butterflies<V, 4> (v);
+                constexpr bool swapPairs = step == PairStep::swap;
+                V::storeu (first + i, swapPairs ? b : a);
+                V::storeu (second + i, swapPairs ? a : b);
+            }
+        };
+
+        if constexpr (L == 16)
+        {
+            for (int i = 0; i < N; i += V::width)
+            {
+                F v[16];
+#pragma GCC unroll 16
+                for (std::size_t k = 0; k < 16; ++k)
+                    v[k] = V::mul (V::loadu (lines[k] + i), scale);
                 butterflies<V, 8> (v);
-                butterflies<V, 16> (v);
+                butterflies<V, 4> (v);
+                butterflies<V, 2> (v);
+#pragma GCC unroll 16
+                for (std::size_t k = 0; k < L; k += 2)
+                    storePair (lines[k], lines[k + 1], k, i, v[k], v[k + 1]);
+            }
+        }
+        else
+        {
+            static_assert (L == 32, "sixteen or thirty-two lines");
+            for (std::size_t h = 0; h < 2; ++h)
+            {
+                float* const* half = lines + 16 * h;
+                for (int i = 0; i < N; i += V::width)
+                {
+                    F v[16];
+#pragma GCC unroll 16
+                    for (std::size_t k = 0; k < 16; ++k)
+                        v[k] = V::mul (V::loadu (half[k] + i), scale);
+                    butterflies<V, 2> (v);
+                    butterflies<V, 4> (v);
+                    butterflies<V, 8> (v);
+#pragma GCC unroll 16
+                    for (std::size_t k = 0; k < 16; ++k)
+                        V::storeu (half[k] + i, v[k]);
+                }
             }
 
-#pragma GCC unroll 32
-            for (std::size_t k = 0; k < L; k += 2)
+            // (a, b) → (a + b, b − a) on lines 16 apart, then the pair step.
+            for (std::size_t k = 0; k < 16; k += 2)
             {
-                if constexpr (step == PairStep::rotate)
+                float* const a0 = lines[k];
+                float* const a1 = lines[k + 1];
+                float* const b0 = lines[k + 16];
+                float* const b1 = lines[k + 17];
+#pragma GCC unroll 8
+                for (int i = 0; i < N; i += V::width)
                 {
-                    // (a, b) → (a·cos θ − b·sin θ, a·sin θ + b·cos θ)
-                    const PairRotation& r = e.pairRotations[k / 2];
-                    const F a = v[k], b = v[k + 1];
-                    const F c = V::set1 (r.cosine);
-                    V::storeu (lines[k] + i, V::add (V::mul (b, V::set1 (r.negSine)), V::mul (a, c)));
-                    V::storeu (lines[k + 1] + i, V::add (V::mul (b, c), V::mul (a, V::set1 (r.sine))));
-                }
-                else
-                {
-                    constexpr bool swapPairs = step == PairStep::swap;
-                    V::storeu (lines[k] + i, swapPairs ? v[k + 1] : v[k]);
-                    V::storeu (lines[k + 1] + i, swapPairs ? v[k] : v[k + 1]);
+                    const F x0 = V::loadu (a0 + i), x1 = V::loadu (a1 + i), y0 = V::loadu (b0 + i), y1 = V::loadu (b1 + i);
+                    storePair (a0, a1, k, i, V::add (x0, y0), V::add (x1, y1));
+                    storePair (b0, b1, k + 16, i, V::sub (y0, x0), V::sub (y1, x1));
                 }
             }
         }

@@ -18,6 +18,7 @@ QUILLMOR_BEGIN_WIDE_VECTORS
 // Compiled here for the wider instructions (each lives in an unnamed namespace).
 #include "../dsp/Lanes.h"
 #include "../dsp/WideLanes.h"
+#include "../dsp/ModulatedReadWide.h"
 #include "SkewedSplits.h"
 #include "LineSection.h"
 

@@ -260,11 +260,27 @@ namespace
         ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains, e.wideVectors);
 
         // The next block's write and read of every stage, fetched while the lines compute.
-        for (int j = 0; j < 20 && e.prefetchLines; ++j)
+        auto prefetchStages = [&e, &delays] (auto blockLength)
         {
-            e.diffuserLines[j].prefetchNextRun (n, 0);
-            e.diffuserLines[j].prefetchNextRun (n, delays[j] - n - 1, 1);
-        }
+            constexpr int N = decltype (blockLength)::value;
+            for (int j = 0; j < 20; ++j)
+            {
+                prefetchNextRunOf<N> (e.diffuserLines[j], 0);
+                prefetchNextRunOf<N, 1> (e.diffuserLines[j], delays[j] - N - 1);
+            }
+        };
+        if (! e.prefetchLines)
+            return;
+        if (n == 32)
+            prefetchStages (std::integral_constant<int, 32> {});
+        else if (n == 64)
+            prefetchStages (std::integral_constant<int, 64> {});
+        else
+            for (int j = 0; j < 20; ++j)
+            {
+                e.diffuserLines[j].prefetchNextRun (n, 0);
+                e.diffuserLines[j].prefetchNextRun (n, delays[j] - n - 1, 1);
+            }
     }
 
     template <int N>
