@@ -1,4 +1,5 @@
 #include "HalfBandResampler.h"
+#include "HalfBandPairLoops.h"
 
 #include <algorithm>
 
@@ -94,7 +95,7 @@ void HalfBandResampler::decimatePair (HalfBandResampler& left, HalfBandResampler
                                       int nIn, int nOut) noexcept
 {
     PairReader source { srcL, srcR };
-    decimatePairFrom (left, right, source, dstL, dstR, std::min (nOut, nIn / 2));
+    halfband::decimatePairFrom (left, right, source, dstL, dstR, std::min (nOut, nIn / 2));
 }
 
 void HalfBandResampler::interpolateBlock (const float* src, float* dst, int nOut, int nIn) noexcept
@@ -121,5 +122,5 @@ void HalfBandResampler::interpolatePair (HalfBandResampler& left, HalfBandResamp
                                          int nOut, int nIn) noexcept
 {
     PairReader source { srcL, srcR };
-    interpolatePairFrom (left, right, source, dstL, dstR, std::min (nIn, nOut / 2));
+    halfband::interpolatePairFrom (left, right, source, dstL, dstR, std::min (nIn, nOut / 2));
 }

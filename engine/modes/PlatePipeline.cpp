@@ -10,12 +10,15 @@
 
 #include "../PlateEngine.h"
 #include "Dispersion.h"
+#include "HalfRateWide.h"
 #include "LineSection.h"
 #include "LineSectionWide.h"
+#include "PlateSources.h"
 #include "WetBlockFinish.h"
 #include "WetBlockFinishWide.h"
 #include "../dsp/WideVectors.h"
 #include "../dsp/Designs.h"
+#include "../dsp/HalfBandPairLoops.h"
 #include "../dsp/SoftClip.h"
 
 namespace
@@ -76,124 +79,6 @@ namespace
         }
     }
 
-    // Lane 0 carries the left side, lane 1 the right; the upper lanes idle at zero.
-    inline __m128 sidePair (float l, float r) noexcept { return _mm_setr_ps (l, r, 0.0f, 0.0f); }
-    inline __m128 loadSidePair (const float* l, const float* r) noexcept { return _mm_unpacklo_ps (_mm_load_ss (l), _mm_load_ss (r)); }
-    inline void storeSidePair (__m128 v, float* l, float* r) noexcept
-    {
-        _mm_store_ss (l, v);
-        _mm_store_ss (r, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)));
-    }
-
-    // Denormal offset then pre-emphasis of the host block, one sample of both
-    // sides (two independent recursions side by side) per next(). finish()
-    // keeps the states and flips the offsets' signs for the next block.
-    //
-    // With Noise, lanes 2 and 3 run the two sides' noise lowpasses alongside
-    // (the raw noise of each side in noise[0] and noise[1], filtered in
-    // place): y = c·x + z, z = 0·x − (−(1 − c))·y is the lowpass's own
-    // (1 − c)·y + c·x, the same two products and one sum, and a recursion
-    // that costs nothing where it fills the idle lanes. The decimator and
-    // the pass below only take lanes 0 and 1.
-    template <bool Noise = false>
-    struct PreEmphasisSource
-    {
-        PlateEngine& e;
-        float* noiseL = nullptr;
-        float* noiseR = nullptr;
-        const float* inL = e.hostBuffers[0];
-        const float* inR = e.hostBuffers[1];
-        const __m128 off = sidePair (e.denormalOffsets[0].value, e.denormalOffsets[1].value);
-        const __m128 a1 = Noise ? _mm_setr_ps (e.preEmphasis[0].a1, e.preEmphasis[1].a1, -(1.0f - e.noiseFilterCoefficient), -(1.0f - e.noiseFilterCoefficient))
-                                : sidePair (e.preEmphasis[0].a1, e.preEmphasis[1].a1);
-        const __m128 b0 = Noise ? _mm_setr_ps (e.preEmphasis[0].b0, e.preEmphasis[1].b0, e.noiseFilterCoefficient, e.noiseFilterCoefficient)
-                                : sidePair (e.preEmphasis[0].b0, e.preEmphasis[1].b0);
-        const __m128 b1 = sidePair (e.preEmphasis[0].b1, e.preEmphasis[1].b1);
-        __m128 z = Noise ? _mm_setr_ps (e.preEmphasis[0].z, e.preEmphasis[1].z,
-                                        (1.0f - e.noiseFilterCoefficient) * e.noiseFilterStates[0].y,
-                                        (1.0f - e.noiseFilterCoefficient) * e.noiseFilterStates[1].y)
-                         : sidePair (e.preEmphasis[0].z, e.preEmphasis[1].z);
-
-        __m128 next() noexcept
-        {
-            __m128 x = _mm_add_ps (loadSidePair (inL++, inR++), off);
-            if constexpr (Noise)
-                x = _mm_movelh_ps (x, loadSidePair (noiseL, noiseR));
-            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z);
-            z = _mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y));
-            if constexpr (Noise)
-            {
-                const __m128 filtered = _mm_movehl_ps (y, y);
-                storeSidePair (filtered, noiseL++, noiseR++);
-            }
-            return y;
-        }
-
-        // H samples of both sides (and of the noise) to outL and outR, four
-        // at a time: the four recursions' inputs transposed into one vector
-        // per sample, the same step as next()'s on each, and the results
-        // transposed back. The offset is added to the read samples as next()
-        // adds it.
-        template <int H>
-        void runBlock (float* __restrict outL, float* __restrict outR) noexcept
-        {
-            static_assert (H % 4 == 0, "whole vectors");
-            alignas (16) float offsets[4];
-            _mm_store_ps (offsets, off);
-            const __m128 offL = _mm_set1_ps (offsets[0]), offR = _mm_set1_ps (offsets[1]);
-
-            for (int i = 0; i < H; i += 4)
-            {
-                __m128 x0 = _mm_add_ps (_mm_loadu_ps (inL + i), offL);
-                __m128 x1 = _mm_add_ps (_mm_loadu_ps (inR + i), offR);
-                __m128 x2 = Noise ? _mm_loadu_ps (noiseL + i) : _mm_setzero_ps();
-                __m128 x3 = Noise ? _mm_loadu_ps (noiseR + i) : _mm_setzero_ps();
-                _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
-
-                __m128 y[4];
-                const __m128 x[4] { x0, x1, x2, x3 };
-#pragma GCC unroll 4
-                for (int t = 0; t < 4; ++t)
-                {
-                    y[t] = _mm_add_ps (_mm_mul_ps (b0, x[t]), z);
-                    z = _mm_sub_ps (_mm_mul_ps (b1, x[t]), _mm_mul_ps (a1, y[t]));
-                }
-
-                _MM_TRANSPOSE4_PS (y[0], y[1], y[2], y[3]);
-                _mm_storeu_ps (outL + i, y[0]);
-                _mm_storeu_ps (outR + i, y[1]);
-                if constexpr (Noise)
-                {
-                    _mm_storeu_ps (noiseL + i, y[2]);
-                    _mm_storeu_ps (noiseR + i, y[3]);
-                }
-            }
-
-            inL += H;
-            inR += H;
-            if constexpr (Noise)
-            {
-                noiseL += H;
-                noiseR += H;
-            }
-        }
-
-        void finish() noexcept
-        {
-            alignas (16) float state[4];
-            _mm_store_ps (state, z);
-            e.preEmphasis[0].z = state[0];
-            e.preEmphasis[1].z = state[1];
-            if constexpr (Noise)
-            {
-                e.noiseFilterStates[0].y = noiseL[-1];
-                e.noiseFilterStates[1].y = noiseR[-1];
-            }
-            e.denormalOffsets[0].value = -e.denormalOffsets[0].value;
-            e.denormalOffsets[1].value = -e.denormalOffsets[1].value;
-        }
-    };
-
     // The raw modulation noise of a host block: H values for the left side,
     // then H for the right, from the one generator.
     template <int H>
@@ -228,6 +113,82 @@ namespace
     {
         // Truncation toward zero; the line's masked read handles any length.
         return samples > 0.0f && samples < 1.0e9f ? static_cast<int> (samples) : 0;
+    }
+
+    // Both pre-delay lines: the block written, then the block delay samples
+    // back read, in one pass per side through the lines' runs; the samples
+    // move unchanged. Below a block's length (the pre-delay at its least)
+    // the read takes its first delay samples from the ring, from before the
+    // block, and the rest straight from the block's input. The plain form
+    // keeps the separate write and read.
+    template <int N>
+    void runPreDelay (PlateEngine& e, const float* inL, const float* inR, float* outL, float* outR, int delay) noexcept
+    {
+        static_assert (N % 4 == 0, "whole vectors");
+        ModDelayLine& left = e.preDelayLines[0];
+        ModDelayLine& right = e.preDelayLines[1];
+        const bool shortDelay = delay >= 0 && delay < N && delay + N <= left.getLength() && delay + N <= right.getLength();
+
+        if (! e.vectorKernels || (! shortDelay && (left.readMeetsWrite (N, delay) || right.readMeetsWrite (N, delay))))
+        {
+            left.writeBlock (inL, N, 0);
+            right.writeBlock (inR, N, 0);
+            left.readBlock (outL, N, delay);
+            right.readBlock (outR, N, delay);
+            return;
+        }
+
+        alignas (16) float spare[4][N];
+        const auto reversed = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); };
+
+        if (shortDelay)
+        {
+            const float* const oldL = left.readRun (delay, delay, spare[2]);
+            const float* const oldR = right.readRun (delay, delay, spare[3]);
+            for (int s = 0; s < delay; ++s)
+            {
+                outL[s] = oldL[-s];
+                outR[s] = oldR[-s];
+            }
+            int s = delay;
+            for (; s + 4 <= N; s += 4)
+            {
+                _mm_storeu_ps (outL + s, _mm_loadu_ps (inL + s - delay));
+                _mm_storeu_ps (outR + s, _mm_loadu_ps (inR + s - delay));
+            }
+            for (; s < N; ++s)
+            {
+                outL[s] = inL[s - delay];
+                outR[s] = inR[s - delay];
+            }
+        }
+
+        float* const writeL = left.writeRun (N, spare[0]);
+        float* const writeR = right.writeRun (N, spare[1]);
+
+        if (shortDelay)
+        {
+            for (int s = 0; s < N; s += 4)
+            {
+                _mm_storeu_ps (writeL - s - 3, reversed (_mm_loadu_ps (inL + s)));
+                _mm_storeu_ps (writeR - s - 3, reversed (_mm_loadu_ps (inR + s)));
+            }
+        }
+        else
+        {
+            const float* const readL = left.readRun (N, delay, spare[2]);
+            const float* const readR = right.readRun (N, delay, spare[3]);
+            for (int s = 0; s < N; s += 4)
+            {
+                _mm_storeu_ps (writeL - s - 3, reversed (_mm_loadu_ps (inL + s)));
+                _mm_storeu_ps (writeR - s - 3, reversed (_mm_loadu_ps (inR + s)));
+                _mm_storeu_ps (outL + s, reversed (_mm_loadu_ps (readL - s - 3)));
+                _mm_storeu_ps (outR + s, reversed (_mm_loadu_ps (readR - s - 3)));
+            }
+        }
+
+        left.finishWriteRun (N, spare[0]);
+        right.finishWriteRun (N, spare[1]);
     }
 
     void runInputDiffusion (PlateEngine& e, const float* left, const float* right, int n) noexcept
@@ -337,40 +298,6 @@ namespace
             rotatePairs<N> (e, d.numLines);
     }
 
-    // Output tone of the network block: the lower split then the upper split,
-    // one sample of both sides per next(); finish() keeps the states.
-    struct ToneSource
-    {
-        PlateEngine& e;
-        const float* left;
-        const float* right;
-        const __m128 cl = _mm_set1_ps (e.toneLowCoefficient), ch = _mm_set1_ps (e.toneHighCoefficient);
-        const __m128 kl = _mm_set1_ps (1.0f - e.toneLowCoefficient), kh = _mm_set1_ps (1.0f - e.toneHighCoefficient);
-        const __m128 lowGain = _mm_set1_ps (e.toneLowGain), midGain = _mm_set1_ps (e.toneMidGain), highGain = _mm_set1_ps (e.toneHighGain);
-        __m128 low = sidePair (e.toneStates[0].y, e.toneStates[1].y);
-        __m128 high = sidePair (e.toneStates[2].y, e.toneStates[3].y);
-
-        __m128 next() noexcept
-        {
-            __m128 x = loadSidePair (left++, right++);
-            low = _mm_add_ps (_mm_mul_ps (kl, low), _mm_mul_ps (cl, x));
-            x = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, low), midGain), _mm_mul_ps (low, lowGain));
-            high = _mm_add_ps (_mm_mul_ps (kh, high), _mm_mul_ps (ch, x));
-            return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, high), highGain), high);
-        }
-
-        void finish() noexcept
-        {
-            alignas (16) float state[2][4];
-            _mm_store_ps (state[0], low);
-            _mm_store_ps (state[1], high);
-            e.toneStates[0].y = state[0][0];
-            e.toneStates[1].y = state[0][1];
-            e.toneStates[2].y = state[1][0];
-            e.toneStates[3].y = state[1][1];
-        }
-    };
-
     // Without an interpolator to run it, the tone makes a pass of its own (in place).
     template <int N>
     void shapeTone (PlateEngine& e, float* left, float* right) noexcept
@@ -454,7 +381,10 @@ namespace
         if constexpr (! fullRate || highRateClass)
         {
             HalfBandResampler* const first = e.resamplers + (! fullRate ? (highRateClass ? 2 : 0) : d.fullRateDecimator);
-            HalfBandResampler::decimatePairFrom (first[0], first[1], PreEmphasisSource<fullRate> { e, e.noiseBuffers[0], e.noiseBuffers[1] }, S0, S1, H / 2);
+            if (e.vectorKernels && e.wideVectors && processorHasWideVectors())
+                decimateWithPreEmphasisWide<fullRate> (e, first, S0, S1, H / 2);
+            else
+                halfband::decimatePairFrom (first[0], first[1], PreEmphasisSource<fullRate> { e, e.noiseBuffers[0], e.noiseBuffers[1] }, S0, S1, H / 2);
 
             if constexpr (! fullRate && highRateClass)
             {
@@ -480,11 +410,7 @@ namespace
             inR = inL;
         }
 
-        const int preDelay = preDelayTap (e.preDelaySamples);
-        e.preDelayLines[0].writeBlock (inL, N, 0);
-        e.preDelayLines[1].writeBlock (inR, N, 0);
-        e.preDelayLines[0].readBlock (S4, N, preDelay);
-        e.preDelayLines[1].readBlock (S5, N, preDelay);
+        runPreDelay<N> (e, inL, inR, S4, S5, preDelayTap (e.preDelaySamples));
 
         runInputDiffusion (e, S4, S5, N);
         runLines<N> (e, d, mod);
@@ -516,7 +442,10 @@ namespace
         if constexpr (! fullRate || highRateClass)
         {
             HalfBandResampler* const first = e.resamplers + (! fullRate ? (highRateClass ? 10 : 8) : d.fullRateInterpolator);
-            HalfBandResampler::interpolatePairFrom (first[0], first[1], ToneSource { e, wetL, wetR }, S2, S3, N);
+            if (e.vectorKernels && e.wideVectors && processorHasWideVectors())
+                interpolateWithToneWide (e, first, wetL, wetR, S2, S3, N);
+            else
+                halfband::interpolatePairFrom (first[0], first[1], ToneSource { e, wetL, wetR }, S2, S3, N);
 
             if constexpr (! fullRate && highRateClass)
             {
