@@ -39,13 +39,15 @@ namespace
     // g, v[r] holding line 4h + r in quad h; store (g, i, v) takes the results
     // the same way, or with reversedStore samples i + 3 … i of line 4h + r in
     // quad h of v[3 − r] (the transpose does the reversal a downward
-    // delay-line write needs).
+    // delay-line write needs). With samplesInLanes, load gives v[t] holding
+    // sample i + t of every line of the vector instead (the filter's own
+    // order), so that a source in that order needs no transposes.
     //
     // The three splits run a vector of four samples apart (runSkewedSplits):
     // within a step the three updates are independent, so the long chain from
     // one split into the next never holds up the recursions; each split still
     // sees its samples in order, so the arithmetic is unchanged.
-    template <typename V, int N, int G, bool reversedStore, typename Load, typename Store>
+    template <typename V, int N, int G, bool reversedStore, bool samplesInLanes = false, typename Load, typename Store>
     [[gnu::always_inline]] inline void decayFilterLines (PlateEngine& e, int first, Load&& load, Store&& store) noexcept
     {
         static_assert (N % 4 == 0, "network blocks are whole vectors");
@@ -92,7 +94,8 @@ namespace
                 for (int g = 0; g < G; ++g)
                 {
                     load (g, 4 * j, v[g]);
-                    V::transposeQuads (v[g][0], v[g][1], v[g][2], v[g][3]);
+                    if constexpr (! samplesInLanes)
+                        V::transposeQuads (v[g][0], v[g][1], v[g][2], v[g][3]);
                 }
             }
 
@@ -331,14 +334,10 @@ namespace
 
         auto pass = [&] (auto tested)
         {
-            decayFilterLines<V, N, G, false> (e, first,
-                [&reads] (int g, int, F (&v)[4])
-                {
-                    // The read gives a sample of every line per vector; the
-                    // filter takes four samples of a line per quad.
-                    reads[g].template next<decltype (tested)::value> (v);
-                    V::transposeQuads (v[0], v[1], v[2], v[3]);
-                },
+            // The read gives a sample of every line per vector, as the
+            // filter runs its recursions.
+            decayFilterLines<V, N, G, false, true> (e, first,
+                [&reads] (int g, int, F (&v)[4]) { reads[g].template next<decltype (tested)::value> (v); },
                 [&x] (int g, int i, const F (&v)[4])
                 {
                     for (int r = 0; r < 4; ++r)
