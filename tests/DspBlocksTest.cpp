@@ -5,6 +5,7 @@
 #include "tests/DspTestSupport.h"
 
 #include "engine/dsp/DspBlocks.h"
+#include "engine/dsp/WideVectors.h"
 
 #include <cmath>
 #include <complex>
@@ -563,23 +564,27 @@ TEST (DspBlocks, DenormalOffsetAlternatesPerBlock)
     }
 }
 
-// The block fill walks the same seeds as next(), value for value, and leaves
+// The block fills (four seeds at a time, and eight where the processor has
+// the instructions) walk the same seeds as next(), value for value, and leave
 // the seed where next() would, for each block length the engine uses.
 TEST (DspBlocks, NoiseSeedFillEqualsNext)
 {
-    for (const std::uint32_t start : { 1235u, 0u, 0xffffffffu, 0x80000000u })
-        for (const int n : { 4, 64, 128 })
-        {
-            NoiseSeed one, block;
-            one.value = block.value = start;
-            float expected[128], filled[128];
-            for (int i = 0; i < n; ++i)
-                expected[i] = one.next();
-            block.fill (filled, n);
-            SCOPED_TRACE (testing::Message() << "seed " << start << " n " << n);
-            EXPECT_EQ (std::memcmp (expected, filled, sizeof (float) * static_cast<size_t> (n)), 0);
-            EXPECT_EQ (block.value, one.value);
-        }
+    for (const bool wide : { false, true })
+        for (const std::uint32_t start : { 1235u, 0u, 0xffffffffu, 0x80000000u })
+            for (const int n : { 4, 64, 128 })
+            {
+                if (wide && (n % 8 != 0 || ! processorHasWideVectors()))
+                    continue;
+                NoiseSeed one, block;
+                one.value = block.value = start;
+                float expected[128], filled[128];
+                for (int i = 0; i < n; ++i)
+                    expected[i] = one.next();
+                wide ? block.fillWide (filled, n) : block.fill (filled, n);
+                SCOPED_TRACE (testing::Message() << (wide ? "eight lanes" : "four lanes") << ", seed " << start << " n " << n);
+                EXPECT_EQ (std::memcmp (expected, filled, sizeof (float) * static_cast<size_t> (n)), 0);
+                EXPECT_EQ (block.value, one.value);
+            }
 }
 
 TEST (DspBlocks, NoiseSeedRangeAndMean)

@@ -29,6 +29,10 @@ struct NoiseSeed
     // n values of next() (n a multiple of 4), four seeds at a time: lane l
     // steps s → A⁴·s + C₄ from the seed l + 1 steps on, which is exactly the
     // seed sequence next() walks, and the conversion is next()'s own.
+    // As fill(), eight seeds at a time, for n a multiple of 8 (NoiseSeedWide.cpp);
+    // call it only where processorHasWideVectors() holds.
+    void fillWide (float* dst, int n) noexcept;
+
     void fill (float* dst, int n) noexcept
     {
         constexpr std::uint32_t a = 214013u, c = 2531011u;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
+#include <xmmintrin.h>
 
 #include "DispersionTiles.h"
 
@@ -61,9 +63,27 @@ namespace
             {
                 alignas (32) float ca[V::lanes], cb0[V::lanes], cb1[V::lanes], cz[V::lanes];
                 for (std::size_t h = 0; h < chains; ++h)
+                {
+                    const auto quad = 4 * h;
+                    if (4 * k + 4 <= counts[h])
+                    {
+                        // Four stages of the chain: their {a1, b0, b1, z} rows transposed into columns.
+                        const float* const row = reinterpret_cast<const float*> (filters[h] + 4 * k);
+                        static_assert (sizeof (FirstOrderFilter) == 4 * sizeof (float), "a filter is one row of four floats");
+                        __m128 r0 = _mm_loadu_ps (row), r1 = _mm_loadu_ps (row + 4), r2 = _mm_loadu_ps (row + 8), r3 = _mm_loadu_ps (row + 12);
+                        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                        _mm_store_ps (ca + quad, r0);
+                        if constexpr (! Symmetric)
+                        {
+                            _mm_store_ps (cb0 + quad, r1);
+                            _mm_store_ps (cb1 + quad, r2);
+                        }
+                        _mm_store_ps (cz + quad, r3);
+                        continue;
+                    }
                     for (int l = 0; l < 4; ++l)
                     {
-                        const auto lane = 4 * h + static_cast<std::size_t> (l);
+                        const auto lane = quad + static_cast<std::size_t> (l);
                         const int j = 4 * k + l;
                         const bool used = j < counts[h];   // padding stages pass their input through
                         ca[lane] = used ? filters[h][j].a1 : (Symmetric ? 1.0f : 0.0f);
@@ -74,13 +94,16 @@ namespace
                         }
                         cz[lane] = used ? filters[h][j].z : 0.0f;
                     }
-                a1[k] = V::load (ca);
+                }
+                // Quad by quad, so that each load takes one quad's stores whole.
+                auto quads = [] (const float* lanes) { return V::loadQuads ([lanes] (int h) { return lanes + 4 * h; }); };
+                a1[k] = quads (ca);
                 if constexpr (! Symmetric)
                 {
-                    b0[k] = V::load (cb0);
-                    b1[k] = V::load (cb1);
+                    b0[k] = quads (cb0);
+                    b1[k] = quads (cb1);
                 }
-                z[k] = V::load (cz);
+                z[k] = quads (cz);
                 y[k] = V::zero();
             }
         }
@@ -92,8 +115,22 @@ namespace
                 alignas (32) float cz[V::lanes];
                 V::store (cz, z[k]);
                 for (std::size_t h = 0; h < chains; ++h)
-                    for (int l = 0; l < 4 && 4 * k + l < counts[h]; ++l)
-                        filters[h][4 * k + l].z = cz[4 * h + static_cast<std::size_t> (l)];
+                {
+                    const float* const column = cz + 4 * h;
+                    FirstOrderFilter* const f = filters[h] + 4 * k;
+                    if (4 * k + 4 <= counts[h])
+                    {
+                        f[0].z = column[0];
+                        f[1].z = column[1];
+                        f[2].z = column[2];
+                        f[3].z = column[3];
+                    }
+                    else
+                    {
+                        for (int l = 0; 4 * k + l < counts[h]; ++l)
+                            f[l].z = column[l];
+                    }
+                }
             }
         }
 
@@ -132,19 +169,6 @@ namespace
             const F out = output (k, in);
             z[k] = V::select (active, nextState (k, in, out), z[k]);
             y[k] = out;
-        }
-
-        // Step t of the ramps at either end of the block: each vector at its own step u.
-        template <int N, typename Next>
-        [[gnu::always_inline]] inline void edgeStep (int t, Next&& next, const LaneMaskBits<N>& masks) noexcept
-        {
-#pragma GCC unroll 8
-            for (int k = K - 1; k >= 0; --k)
-            {
-                const int u = t - 4 * k;
-                if (u >= 0 && u < N + 3)
-                    maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
-            }
         }
 
         // Vector k of y, k known only at run time, without leaving the registers.
@@ -196,31 +220,108 @@ namespace
             storeOutputs<1, 0> (t);
         }
 
-        // Step t of running the tile over the block in place: the ramp-in,
-        // the steady state, then the ramp-out that drains the last 4·K − 1 outputs.
-        template <int N>
-        [[gnu::always_inline]] inline void stepAt (int t, const LaneMaskBits<N>& masks) noexcept
-        {
-            static_assert (N >= lag, "a block spans a tile's ramp");
-            static const float zero = 0.0f;
+        // Vector k, k known at compile time, on one step of a ramp at
+        // either end of the block. Vector k's lane l works on sample u − l:
+        // Whole, every lane has a sample of the block; Partial, only some do
+        // (the others keep their states, by the mask of u); Leaving, some do
+        // while u < N + 3 and none after; a vector with none sits the step
+        // out, and keeps y for the vector above.
+        enum class Span { none, partial, leaving, whole };
 
-            if (t < lag)
+        template <int N, int k, Span span, typename Next>
+        [[gnu::always_inline]] inline void rampVector (int u, Next&& next, const LaneMaskBits<N>& masks) noexcept
+        {
+            if constexpr (span == Span::whole)
+                fullStep (k, input (k, next));
+            else if constexpr (span == Span::partial)
+                maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
+            else if constexpr (span == Span::leaving)
             {
-                // The first output appears at step lag (of the chain).
-                edgeStep<N> (t, [this, t] (int h) -> const float* { return x[h] + t; }, masks);
-                storeOutputs<0, N> (t);
-            }
-            else if (t < N)
-            {
-                steadyStep (t);
-            }
-            else if (t < N + lag)
-            {
-                edgeStep<N> (t, [] (int) -> const float* { return &zero; }, masks);
-                storeOutputs<2, N> (t);
+                if (u < N + 3)
+                    maskedStep (k, input (k, next), V::load (reinterpret_cast<const float*> (masks.bits[u])));
             }
         }
+
+        // Step t < lag of the ramp-in, in group G = t / 4 (known at compile
+        // time, so that a group's four steps share one body): vector k is at
+        // u = t − 4k; the vectors below G are whole, vector G is partial (its
+        // mask at u = 3 has every lane), and the ones above have not started.
+        template <int N, int G, int... k>
+        [[gnu::always_inline]] inline void rampInStep (int t, std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
+        {
+            auto next = [this, t] (int h) -> const float* { return x[h] + t; };
+            // Vectors from the top down, each taking the one below's previous step.
+            (rampVector<N, K - 1 - k, (K - 1 - k < G ? Span::whole : K - 1 - k == G ? Span::partial : Span::none)>
+                 (t - 4 * (K - 1 - k), next, masks), ...);
+            storeOutputs<0, N> (t);
+        }
+
+        // Step N + T (T < lag) of the ramp-out, in group G = T / 4: vector k
+        // is at u = N + T − 4k; the vectors above G are whole, vector G is
+        // leaving, and the ones below have passed their last sample.
+        template <int N, int G, int... k>
+        [[gnu::always_inline]] inline void rampOutStep (int T, std::integer_sequence<int, k...>, const LaneMaskBits<N>& masks) noexcept
+        {
+            static_assert (N >= 4 * K, "the ramps at the two ends of a block do not meet");
+            static const float zero = 0.0f;
+            auto next = [] (int) -> const float* { return &zero; };
+            (rampVector<N, K - 1 - k, (K - 1 - k > G ? Span::whole : K - 1 - k == G ? Span::leaving : Span::none)>
+                 (N + T - 4 * (K - 1 - k), next, masks), ...);
+            storeOutputs<2, N> (N + T);
+        }
+
+        // Step t (in group G) below the longest lag of tiles run side by
+        // side: the ramp-in, or a steady step once this tile is full.
+        template <int N, int G>
+        [[gnu::always_inline]] inline void firstSteps (int t, const LaneMaskBits<N>& masks) noexcept
+        {
+            if constexpr (G < K)
+            {
+                if (t < lag)
+                {
+                    rampInStep<N, G> (t, std::make_integer_sequence<int, K> {}, masks);
+                    return;
+                }
+            }
+            steadyStep (t);
+        }
+
+        // Step N + T (in group G): the ramp-out, which a tile shorter than the longest ends earlier.
+        template <int N, int G>
+        [[gnu::always_inline]] inline void lastSteps (int T, const LaneMaskBits<N>& masks) noexcept
+        {
+            if constexpr (G < K)
+                if (T < lag)
+                    rampOutStep<N, G> (T, std::make_integer_sequence<int, K> {}, masks);
+        }
     };
+
+    // The steps below `full` in groups of four, each group's body compiled once.
+    template <int N, int full, int... G, typename... Tiles>
+    [[gnu::always_inline]] inline void runFirstSteps (std::integer_sequence<int, G...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
+    {
+        auto group = [&] (auto g) __attribute__ ((always_inline))
+        {
+            constexpr int first = 4 * decltype (g)::value;
+#pragma GCC unroll 1
+            for (int t = first; t < first + 4 && t < full; ++t)
+                (tiles.template firstSteps<N, decltype (g)::value> (t, masks), ...);
+        };
+        (group (std::integral_constant<int, G> {}), ...);
+    }
+
+    template <int N, int full, int... G, typename... Tiles>
+    [[gnu::always_inline]] inline void runLastSteps (std::integer_sequence<int, G...>, const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
+    {
+        auto group = [&] (auto g) __attribute__ ((always_inline))
+        {
+            constexpr int first = 4 * decltype (g)::value;
+#pragma GCC unroll 1
+            for (int t = first; t < first + 4 && t < full; ++t)
+                (tiles.template lastSteps<N, decltype (g)::value> (t, masks), ...);
+        };
+        (group (std::integral_constant<int, G> {}), ...);
+    }
 
     // Tiles run side by side, step for step, so that the recursions of one
     // fill the latencies of the other.
@@ -228,13 +329,12 @@ namespace
     [[gnu::always_inline]] inline void runTiles (const LaneMaskBits<N>& masks, Tiles&... tiles) noexcept
     {
         constexpr int full = std::max ({ Tiles::lag... });   // from here every tile is full until N
-        int t = 0;
-        for (; t < full; ++t)
-            (tiles.template stepAt<N> (t, masks), ...);
-        for (; t < N; ++t)
+        // In the ramps each step runs only the vectors that have samples, and
+        // masks only the one partly in the block.
+        runFirstSteps<N, full> (std::make_integer_sequence<int, (full + 3) / 4> {}, masks, tiles...);
+        for (int t = full; t < N; ++t)
             (tiles.steadyStep (t), ...);
-        for (; t < N + full; ++t)
-            (tiles.template stepAt<N> (t, masks), ...);
+        runLastSteps<N, full> (std::make_integer_sequence<int, (full + 3) / 4> {}, masks, tiles...);
         (tiles.storeStates(), ...);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <xmmintrin.h>
 
 #include "../dsp/Filters.h"
 
@@ -46,7 +47,26 @@ namespace dispersion
     // Whether every stage has the form {a1 c, b0 c, b1 1}: y = c·x + z, z = x − c·y.
     inline bool symmetric (const FirstOrderFilter* f, int stages) noexcept
     {
-        for (int j = 0; j < stages; ++j)
+        static_assert (sizeof (FirstOrderFilter) == 4 * sizeof (float), "a filter is one row of four floats");
+        int j = 0;
+
+        // Four rows {a1, b0, b1, z} at a time, each against {a1, a1, 1, 1}:
+        // lanes 1 and 2 hold b0 = a1 and b1 = 1 (false for a NaN, as != is true).
+        const __m128 one = _mm_set1_ps (1.0f);
+        auto matches = [one] (const FirstOrderFilter& filter)
+        {
+            const __m128 row = _mm_loadu_ps (reinterpret_cast<const float*> (&filter));
+            return _mm_cmpeq_ps (row, _mm_shuffle_ps (row, one, _MM_SHUFFLE (0, 0, 0, 0)));
+        };
+        for (; j + 4 <= stages; j += 4)
+        {
+            const __m128 all = _mm_and_ps (_mm_and_ps (matches (f[j]), matches (f[j + 1])),
+                                           _mm_and_ps (matches (f[j + 2]), matches (f[j + 3])));
+            if ((_mm_movemask_ps (all) & 0x6) != 0x6)
+                return false;
+        }
+
+        for (; j < stages; ++j)
             if (f[j].b0 != f[j].a1 || f[j].b1 != 1.0f)
                 return false;
         return true;

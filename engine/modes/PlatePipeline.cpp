@@ -12,6 +12,8 @@
 #include "Dispersion.h"
 #include "LineSection.h"
 #include "LineSectionWide.h"
+#include "WetBlockFinish.h"
+#include "WetBlockFinishWide.h"
 #include "../dsp/WideVectors.h"
 #include "../dsp/Designs.h"
 #include "../dsp/SoftClip.h"
@@ -127,6 +129,55 @@ namespace
             return y;
         }
 
+        // H samples of both sides (and of the noise) to outL and outR, four
+        // at a time: the four recursions' inputs transposed into one vector
+        // per sample, the same step as next()'s on each, and the results
+        // transposed back. The offset is added to the read samples as next()
+        // adds it.
+        template <int H>
+        void runBlock (float* __restrict outL, float* __restrict outR) noexcept
+        {
+            static_assert (H % 4 == 0, "whole vectors");
+            alignas (16) float offsets[4];
+            _mm_store_ps (offsets, off);
+            const __m128 offL = _mm_set1_ps (offsets[0]), offR = _mm_set1_ps (offsets[1]);
+
+            for (int i = 0; i < H; i += 4)
+            {
+                __m128 x0 = _mm_add_ps (_mm_loadu_ps (inL + i), offL);
+                __m128 x1 = _mm_add_ps (_mm_loadu_ps (inR + i), offR);
+                __m128 x2 = Noise ? _mm_loadu_ps (noiseL + i) : _mm_setzero_ps();
+                __m128 x3 = Noise ? _mm_loadu_ps (noiseR + i) : _mm_setzero_ps();
+                _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+
+                __m128 y[4];
+                const __m128 x[4] { x0, x1, x2, x3 };
+#pragma GCC unroll 4
+                for (int t = 0; t < 4; ++t)
+                {
+                    y[t] = _mm_add_ps (_mm_mul_ps (b0, x[t]), z);
+                    z = _mm_sub_ps (_mm_mul_ps (b1, x[t]), _mm_mul_ps (a1, y[t]));
+                }
+
+                _MM_TRANSPOSE4_PS (y[0], y[1], y[2], y[3]);
+                _mm_storeu_ps (outL + i, y[0]);
+                _mm_storeu_ps (outR + i, y[1]);
+                if constexpr (Noise)
+                {
+                    _mm_storeu_ps (noiseL + i, y[2]);
+                    _mm_storeu_ps (noiseR + i, y[3]);
+                }
+            }
+
+            inL += H;
+            inR += H;
+            if constexpr (Noise)
+            {
+                noiseL += H;
+                noiseR += H;
+            }
+        }
+
         void finish() noexcept
         {
             alignas (16) float state[4];
@@ -148,8 +199,16 @@ namespace
     template <int H>
     void generateNoise (PlateEngine& e) noexcept
     {
-        e.noiseSeed.fill (e.noiseBuffers[0], H);
-        e.noiseSeed.fill (e.noiseBuffers[1], H);
+        if (e.vectorKernels && e.wideVectors && processorHasWideVectors())
+        {
+            e.noiseSeed.fillWide (e.noiseBuffers[0], H);
+            e.noiseSeed.fillWide (e.noiseBuffers[1], H);
+        }
+        else
+        {
+            e.noiseSeed.fill (e.noiseBuffers[0], H);
+            e.noiseSeed.fill (e.noiseBuffers[1], H);
+        }
     }
 
     // Without a decimator to run it, the pre-emphasis makes a pass of its own.
@@ -157,8 +216,11 @@ namespace
     void offsetAndPreEmphasise (PlateEngine& e, float* __restrict outL, float* __restrict outR) noexcept
     {
         PreEmphasisSource<Noise> source { e, e.noiseBuffers[0], e.noiseBuffers[1] };
-        for (int i = 0; i < H; ++i)
-            storeSidePair (source.next(), outL + i, outR + i);
+        if (e.vectorKernels)
+            source.template runBlock<H> (outL, outR);
+        else
+            for (int i = 0; i < H; ++i)
+                storeSidePair (source.next(), outL + i, outR + i);
         source.finish();
     }
 
@@ -366,137 +428,6 @@ namespace
         r.w2 = state[1][1];
     }
 
-    // De-emphasis, the 700 Hz width split and mix, then the low and high shelves,
-    // sample by sample for both sides: every recursion of the host-rate tail runs
-    // alongside the others. Writes the wet block into hostBuffers.
-    template <int H>
-    void finishWetBlock (PlateEngine& e, const float* __restrict left, const float* __restrict right) noexcept
-    {
-        auto pair = sidePair;
-        auto swapSides = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 0, 1)); };
-
-        FirstOrderFilter* const de = e.deEmphasis;
-        FirstOrderFilter* const ls = e.lowShelf;
-        FirstOrderFilter* const hs = e.highShelf;
-
-        const __m128 db0 = pair (de[0].b0, de[1].b0), db1 = pair (de[0].b1, de[1].b1), da1 = pair (de[0].a1, de[1].a1);
-        const __m128 lb0 = pair (ls[0].b0, ls[1].b0), lb1 = pair (ls[0].b1, ls[1].b1), la1 = pair (ls[0].a1, ls[1].a1);
-        const __m128 hb0 = pair (hs[0].b0, hs[1].b0), hb1 = pair (hs[0].b1, hs[1].b1), ha1 = pair (hs[0].a1, hs[1].a1);
-        const __m128 wc = _mm_set1_ps (e.widthSplitCoefficient), wk = _mm_set1_ps (1.0f - e.widthSplitCoefficient);
-        const __m128 w0 = _mm_set1_ps (e.widthTerms[0]), w1 = _mm_set1_ps (e.widthTerms[1]);
-        const __m128 w2 = _mm_set1_ps (e.widthTerms[2]), w3 = _mm_set1_ps (e.widthTerms[3]);
-
-        __m128 dz = pair (de[0].z, de[1].z), lz = pair (ls[0].z, ls[1].z), hz = pair (hs[0].z, hs[1].z);
-        __m128 w = pair (e.widthStates[0].y, e.widthStates[1].y);
-
-        float* __restrict outL = e.hostBuffers[0];
-        float* __restrict outR = e.hostBuffers[1];
-
-        // Four stages, each a sample behind the one before: a step's stages
-        // work on different samples and overlap, with no long chain per sample.
-        __m128 el = _mm_setzero_ps(), m = _mm_setzero_ps(), sl = _mm_setzero_ps();
-
-        auto highShelfStage = [&]
-        {
-            const __m128 o = _mm_add_ps (_mm_mul_ps (hb0, sl), hz);
-            hz = _mm_sub_ps (_mm_mul_ps (hb1, sl), _mm_mul_ps (ha1, o));
-            return o;
-        };
-        auto lowShelfStage = [&]
-        {
-            sl = _mm_add_ps (_mm_mul_ps (lb0, m), lz);
-            lz = _mm_sub_ps (_mm_mul_ps (lb1, m), _mm_mul_ps (la1, sl));
-        };
-        auto widthStage = [&]
-        {
-            w = _mm_add_ps (_mm_mul_ps (wk, w), _mm_mul_ps (wc, el));
-            const __m128 high = _mm_sub_ps (el, w);
-            // m = ((own·w0 + other·w1) + ownHigh·w2) + otherHigh·w3
-            m = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (w, w0), _mm_mul_ps (swapSides (w), w1)),
-                                        _mm_mul_ps (high, w2)),
-                            _mm_mul_ps (swapSides (high), w3));
-        };
-        auto deEmphasisStage = [&] (__m128 x)
-        {
-            el = _mm_add_ps (_mm_mul_ps (db0, x), dz);
-            dz = _mm_sub_ps (_mm_mul_ps (db1, x), _mm_mul_ps (da1, el));
-        };
-        // Four (left, right) pairs to the outputs from sample j on.
-        auto storeFour = [outL, outR] (int j, __m128 a, __m128 b, __m128 c, __m128 d)
-        {
-            const __m128 ab = _mm_unpacklo_ps (a, b), cd = _mm_unpacklo_ps (c, d);
-            _mm_store_ps (outL + j, _mm_movelh_ps (ab, cd));
-            _mm_store_ps (outR + j, _mm_movehl_ps (cd, ab));
-        };
-
-        // Step i runs stage k on sample i − k; each stage goes first so that
-        // it takes the previous step's result of the stage before.
-        static_assert (H >= 4 && H % 4 == 0, "the stages fill within a block of whole vectors");
-        // (left, right) of samples i … i + 3, each pair in lanes 0 and 1; the
-        // other lanes carry bounded values that no result uses.
-        auto pairsFrom = [left, right] (int i, __m128 (&x)[4])
-        {
-            const __m128 l4 = _mm_loadu_ps (left + i), r4 = _mm_loadu_ps (right + i);
-            const __m128 lo = _mm_unpacklo_ps (l4, r4), hi = _mm_unpackhi_ps (l4, r4);
-            x[0] = lo;
-            x[1] = _mm_movehl_ps (lo, lo);
-            x[2] = hi;
-            x[3] = _mm_movehl_ps (hi, hi);
-        };
-
-        __m128 x[4];
-        pairsFrom (0, x);
-        deEmphasisStage (x[0]);
-        widthStage();
-        deEmphasisStage (x[1]);
-        lowShelfStage();
-        widthStage();
-        deEmphasisStage (x[2]);
-        __m128 pending = highShelfStage();
-        lowShelfStage();
-        widthStage();
-        deEmphasisStage (x[3]);
-
-        for (int i = 4; i < H; i += 4)
-        {
-            pairsFrom (i, x);
-            __m128 o[4];
-
-#pragma GCC unroll 4
-            for (int t = 0; t < 4; ++t)
-            {
-                o[t] = highShelfStage();
-                lowShelfStage();
-                widthStage();
-                deEmphasisStage (x[t]);
-            }
-
-            storeFour (i - 4, pending, o[0], o[1], o[2]);
-            pending = o[3];
-        }
-
-        const __m128 o1 = highShelfStage();
-        lowShelfStage();
-        widthStage();
-        const __m128 o2 = highShelfStage();
-        lowShelfStage();
-        const __m128 o3 = highShelfStage();
-        storeFour (H - 4, pending, o1, o2, o3);
-
-        alignas (16) float state[4][4];
-        _mm_store_ps (state[0], dz);
-        _mm_store_ps (state[1], lz);
-        _mm_store_ps (state[2], hz);
-        _mm_store_ps (state[3], w);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            de[ch].z = state[0][ch];
-            ls[ch].z = state[1][ch];
-            hs[ch].z = state[2][ch];
-            e.widthStates[ch].y = state[3][ch];
-        }
-    }
-
     //==============================================================================
     // One network block on the host block in hostBuffers; leaves the wet block there.
     // H is the host block (64 or 128), N the network block (32 or 64).
@@ -583,6 +514,7 @@ namespace
         // interpolation back to the host rate.
         float* outL = S2;
         float* outR = S3;
+        bool peaked = false;
 
         if constexpr (! fullRate || highRateClass)
         {
@@ -598,29 +530,43 @@ namespace
         }
         else
         {
-            shapeTone<N> (e, wetL, wetR);
+            // The vector kernels run the peaking filters inside the tone's pass.
+            if (! e.vectorKernels)
+                shapeTone<N> (e, wetL, wetR);
+            else if (e.wideVectors && processorHasWideVectors())
+                shapeToneAndPeakWide<N> (e, wetL, wetR, d.peaking.enabled);
+            else
+                wetblock::shapeToneAndPeak<N> (e, wetL, wetR, d.peaking.enabled);
+            peaked = e.vectorKernels;
             outL = wetL;
             outR = wetR;
         }
 
-        if (d.peaking.enabled)
+        if (d.peaking.enabled && ! peaked)
             peakBothSides<H> (e.peakingFilters[0], e.peakingFilters[1], outL, outR);
 
-        if constexpr (fullRate)
-            modulateWithNoise<H> (e, outL, outR);
-
-        float* const satL = outL == S0 ? S4 : S0;
-        float* const satR = outR == S1 ? S5 : S1;
-        softClipBlock (outL, satL, H);
-        softClipBlock (outR, satR, H);
-
-        if (d.saturationTrim != 1.0f)
+        if (! e.vectorKernels)
         {
-            scaleInPlace<H> (satL, d.saturationTrim);
-            scaleInPlace<H> (satR, d.saturationTrim);
-        }
+            if constexpr (fullRate)
+                modulateWithNoise<H> (e, outL, outR);
 
-        finishWetBlock<H> (e, satL, satR);
+            float* const satL = outL == S0 ? S4 : S0;
+            float* const satR = outR == S1 ? S5 : S1;
+            softClipBlock (outL, satL, H);
+            softClipBlock (outR, satR, H);
+
+            if (d.saturationTrim != 1.0f)
+            {
+                scaleInPlace<H> (satL, d.saturationTrim);
+                scaleInPlace<H> (satR, d.saturationTrim);
+            }
+
+            wetblock::finishWetBlock<H> (e, satL, satR, wetblock::AsRead {});
+        }
+        else if (e.wideVectors && processorHasWideVectors())
+            saturateAndFinishWetBlockWide<H> (e, outL, outR, fullRate, d.saturationTrim);
+        else
+            wetblock::saturateAndFinishWetBlock<H> (e, outL, outR, fullRate, d.saturationTrim);
 
         // Index advance of every line the block used.
         for (auto& line : e.preDelayLines) line.advance (N);
