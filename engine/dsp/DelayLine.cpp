@@ -195,18 +195,24 @@ void ModDelayLine::exchangeBlock (float* x, int n, int delay, const float* add) 
             x[s] += add[s];
 }
 
+// A run's spare holds sample s at [n − 1 − s], in the ring's own upward
+// order, so each piece of the run that does not wrap is a plain copy.
 void ModDelayLine::storeWrappedRun (int n, const float* spare) noexcept
 {
     float* const buf = data();
-    for (int s = 0, i = writeIndex; s < n; ++s, i = below (i, length))
-        buf[i] = spare[n - 1 - s];
+    forEachDownwardRun (writeIndex, n, length, [buf, spare, n] (int index, int first, int count)
+    {
+        std::copy_n (spare + (n - first - count), count, buf + (index - count + 1));
+    });
 }
 
 const float* ModDelayLine::loadWrappedRun (int n, int readStart, float* spare) const noexcept
 {
     const float* const buf = data();
-    for (int s = 0, i = readStart; s < n; ++s, i = below (i, length))
-        spare[n - 1 - s] = buf[i];
+    forEachDownwardRun (readStart, n, length, [buf, spare, n] (int index, int first, int count)
+    {
+        std::copy_n (buf + (index - count + 1), count, spare + (n - first - count));
+    });
     return spare + n - 1;
 }
 

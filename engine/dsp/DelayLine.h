@@ -73,11 +73,8 @@ public:
     // The n samples of the block at delay where they lie in one run of the
     // ring (sample s at [−s]), to read or to change in place; null where the
     // run wraps.
-    float* directRun (int n, int delay) noexcept
-    {
-        const int start = wrap (writeIndex + delay);
-        return start >= n - 1 ? data() + start : nullptr;
-    }
+    float* directRun (int n, int delay) noexcept { return directRunAt (n, runTop (delay)); }
+    float* directRunAt (int n, int top) noexcept { return top >= n - 1 ? data() + top : nullptr; }
 
     // Asks the cache for the n samples the block after this one will take at
     // delay (the run below the one readRun gives now), and the `above`

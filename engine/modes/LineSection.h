@@ -39,13 +39,15 @@ namespace
     // g, v[r] holding line 4h + r in quad h; store (g, i, v) takes the results
     // the same way, or with reversedStore samples i + 3 … i of line 4h + r in
     // quad h of v[3 − r] (the transpose does the reversal a downward
-    // delay-line write needs).
+    // delay-line write needs). With samplesInLanes, load gives v[t] holding
+    // sample i + t of every line of the vector instead (the filter's own
+    // order), so that a source in that order needs no transposes.
     //
     // The three splits run a vector of four samples apart (runSkewedSplits):
     // within a step the three updates are independent, so the long chain from
     // one split into the next never holds up the recursions; each split still
     // sees its samples in order, so the arithmetic is unchanged.
-    template <typename V, int N, int G, bool reversedStore, typename Load, typename Store>
+    template <typename V, int N, int G, bool reversedStore, bool samplesInLanes = false, typename Load, typename Store>
     [[gnu::always_inline]] inline void decayFilterLines (PlateEngine& e, int first, Load&& load, Store&& store) noexcept
     {
         static_assert (N % 4 == 0, "network blocks are whole vectors");
@@ -92,7 +94,8 @@ namespace
                 for (int g = 0; g < G; ++g)
                 {
                     load (g, 4 * j, v[g]);
-                    V::transposeQuads (v[g][0], v[g][1], v[g][2], v[g][3]);
+                    if constexpr (! samplesInLanes)
+                        V::transposeQuads (v[g][0], v[g][1], v[g][2], v[g][3]);
                 }
             }
 
@@ -331,14 +334,10 @@ namespace
 
         auto pass = [&] (auto tested)
         {
-            decayFilterLines<V, N, G, false> (e, first,
-                [&reads] (int g, int, F (&v)[4])
-                {
-                    // The read gives a sample of every line per vector; the
-                    // filter takes four samples of a line per quad.
-                    reads[g].template next<decltype (tested)::value> (v);
-                    V::transposeQuads (v[0], v[1], v[2], v[3]);
-                },
+            // The read gives a sample of every line per vector, as the
+            // filter runs its recursions.
+            decayFilterLines<V, N, G, false, true> (e, first,
+                [&reads] (int g, int, F (&v)[4]) { reads[g].template next<decltype (tested)::value> (v); },
                 [&x] (int g, int i, const F (&v)[4])
                 {
                     for (int r = 0; r < 4; ++r)
@@ -507,24 +506,29 @@ namespace
     template <int N>
     [[gnu::always_inline]] inline bool openSingleSegmentRuns (PlateEngine& e, const ModeDescription& d, int k, SingleSegmentRuns& runs) noexcept
     {
+        static_assert (N % 16 == 0, "network blocks are whole cache lines");
         ModDelayLine& line = e.segmentB[k];
-        runs = { line.directRun (N, 0), nullptr, nullptr, nullptr };
+        const int writeTop = line.runTop (0);
+        runs = { line.directRunAt (N, writeTop), nullptr, nullptr, nullptr };
         bool fits = runs.write != nullptr;
 
-        int junctionTap = 0;
+        int junctionTap = 0, junctionTop = 0;
         if (const int stage = injectedStage (d, k); stage != 0)
         {
             junctionTap = (k & 1) ? e.chainSumR[stage] : e.chainSumL[stage];
-            runs.junction = line.directRun (N, junctionTap);
+            junctionTop = line.runTop (junctionTap);
+            runs.junction = line.directRunAt (N, junctionTop);
             runs.add = diffusionOutputFor (e, k, stage);
             fits = fits && runs.junction != nullptr && ! line.runsMeet (N, junctionTap, 0);
         }
 
         const bool reads = k < d.numLines / 2;
         const int delay = e.lineDelay[k];
+        int readTop = 0;
         if (reads)
         {
-            runs.read = line.directRun (N, delay);
+            readTop = line.runTop (delay);
+            runs.read = line.directRunAt (N, readTop);
             fits = fits && runs.read != nullptr && ! line.runsMeet (N, delay, 0)
                    && ! (runs.junction != nullptr && line.runsMeet (N, delay, junctionTap));
         }
@@ -532,33 +536,35 @@ namespace
         // The runs of the next block, fetched while this one computes.
         if (e.prefetchLines)
         {
-            prefetchNextRunOf<N> (line, 0);
+            line.prefetchRunBelow (N, writeTop);
             if (runs.junction != nullptr)
-                prefetchNextRunOf<N> (line, junctionTap);
+                line.prefetchRunBelow (N, junctionTop);
             if (reads)
-                prefetchNextRunOf<N> (line, delay);
+                line.prefetchRunBelow (N, readTop);
         }
         return fits;
     }
 
-    // The write and the junction of one line, four samples at a time; with
-    // Read, also the fixed read, whose quad goes to *v instead of the line.
-    template <bool Read>
-    [[gnu::always_inline]] inline void streamSingleSegment (const SingleSegmentRuns& r, const float* x, int i, __m128* v) noexcept
+    // The write and the junction of one line, V::width samples at a time
+    // (the runs lie apart from each other and from a first-half line's
+    // fixed read, so they may go before it).
+    template <typename V, int N>
+    [[gnu::always_inline]] inline void streamSegmentWrites (const SingleSegmentRuns& r, const float* x) noexcept
     {
-        const __m128 block = _mm_load_ps (x + i);
-        _mm_storeu_ps (r.write - i - 3, Lanes4::reversedQuads (block));
+        constexpr int W = V::width;
+        for (int i = 0; i < N; i += W)
+            V::storeu (r.write - i - (W - 1), V::reversed (V::loadu (x + i)));
         if (r.junction != nullptr)
-        {
-            float* const at = r.junction - i - 3;
-            _mm_storeu_ps (at, _mm_add_ps (_mm_loadu_ps (at), Lanes4::reversedQuads (_mm_load_ps (r.add + i))));
-        }
-        if constexpr (Read)
-            *v = Lanes4::reversedQuads (_mm_loadu_ps (r.read - i - 3));
+            for (int i = 0; i < N; i += W)
+            {
+                float* const at = r.junction - i - (W - 1);
+                V::storeu (at, V::add (V::loadu (at), V::reversed (V::loadu (r.add + i))));
+            }
     }
 
-    // The first-half lines from `first` (V::width of them) in one pass: write,
-    // junction and fixed read feed the decay filter, which writes the lines.
+    // The first-half lines from `first` (V::width of them) in one pass: the
+    // writes and junctions, then the fixed reads feed the decay filter, which
+    // writes the lines.
     // A line whose runs do not fit (a wrap, once a circle) takes the plain
     // form first and joins the pass with its block as the read, writing to
     // a spare: the other lines stay fused.
@@ -584,16 +590,20 @@ namespace
             runs[l] = { spare[l][1] + N - 1, nullptr, nullptr, read + N - 1 };
         }
 
+        const float* reads[V::lanes];
+        for (int l = 0; l < W; ++l)
+        {
+            streamSegmentWrites<V, N> (runs[l], x[l]);
+            reads[l] = runs[l].read;
+        }
+
         decayFilterLines<V, N, 1, false> (e, first,
-            [&] (int, int i, F (&v)[4])
+            [&reads] (int, int i, F (&v)[4])
             {
-                alignas (32) __m128 quads[V::lanes];
-#pragma GCC unroll 8
-                for (int l = 0; l < W; ++l)
-                    streamSingleSegment<true> (runs[l], x[l], i, quads + l);
+                // Samples i … i + 3 of the read run lie downwards from [−i].
 #pragma GCC unroll 4
                 for (int r = 0; r < 4; ++r)
-                    v[r] = V::loadQuads ([&] (int h) { return reinterpret_cast<const float*> (quads + 4 * h + r); });
+                    v[r] = V::reversedQuads (V::loadQuads ([&] (int h) { return reads[4 * h + r] - i - 3; }));
             },
             [&x] (int, int i, const F (&v)[4])
             {
@@ -624,9 +634,7 @@ namespace
                 singleSegmentByStages<N> (e, d, k);
                 continue;
             }
-            const float* const x = e.lineBuffers[k];
-            for (int i = 0; i < N; i += 4)
-                streamSingleSegment<false> (runs, x, i, nullptr);
+            streamSegmentWrites<V, N> (runs, e.lineBuffers[k]);
         }
 
         constexpr int G = W < 8 ? 8 / W : 1;   // eight lines, so that recursions overlap

@@ -220,14 +220,17 @@ namespace
         }
         ModDelayLine::allpassChainPair (e.diffuserLines, 10, left, right, dst, n, delays, gains, e.wideVectors);
 
-        // The next block's write and read of every stage, fetched while the lines compute.
+        // The next block's write and read of every stage, fetched while the
+        // lines compute: only the cache lines below this block's runs, whose
+        // own lines the block before asked for.
         auto prefetchStages = [&e, &delays] (auto blockLength)
         {
             constexpr int N = decltype (blockLength)::value;
             for (int j = 0; j < 20; ++j)
             {
-                prefetchNextRunOf<N> (e.diffuserLines[j], 0);
-                prefetchNextRunOf<N, 1> (e.diffuserLines[j], delays[j] - N - 1);
+                const ModDelayLine& line = e.diffuserLines[j];
+                line.prefetchRunBelow (N, line.getWriteIndex());
+                line.prefetchRunBelow (N, line.runTop (delays[j] - N));
             }
         };
         if (! e.prefetchLines)
