@@ -55,6 +55,8 @@ PlateEngine::PlateEngine()
         diffuserLines[10 + j].resize (diffuserLineSize);
     }
 
+    placeDelayLines();
+
     for (int i = 0; i < numParameters; ++i)
         initParameterInfo (parameters[i], i);
 
@@ -84,6 +86,40 @@ PlateEngine::PlateEngine()
 PlateEngine::~PlateEngine()
 {
     releaseScratchBuffers();
+}
+
+// Every line gets its place in lineMemory, sized for the allocation reset()
+// gives it: a line built longer keeps a buffer of its own until the first
+// reset moves it in, and from then on no reset allocates.
+void PlateEngine::placeDelayLines()
+{
+    struct Place { ModDelayLine* line; int floats; };
+    Place places[86];
+    int count = 0;
+    std::size_t total = 0;
+    const auto add = [&] (ModDelayLine& line, int longest)
+    {
+        places[count++] = { &line, ModDelayLine::storageFor (longest) };
+        total += static_cast<std::size_t> (places[count - 1].floats);
+    };
+
+    for (auto& line : preDelayLines) add (line, preDelayLineSize);
+    for (auto& line : diffuserLines) add (line, diffuserLineSize);
+    // The lines built longer than reset() leaves them come last: their part
+    // stays untouched (not resident) until that first reset.
+    for (int k = 16; k < 32; ++k) add (segmentB[k], segmentBLongLines);
+    for (int k = 0; k < 16; ++k) add (segmentB[k], segmentBShortLines);
+    for (auto& line : segmentA) add (line, segmentALines);
+
+    if (! lineMemory.allocate (total))
+        return;
+
+    float* next = lineMemory.get();
+    for (int i = 0; i < count; ++i)
+    {
+        places[i].line->attach (next, places[i].floats);
+        next += places[i].floats;
+    }
 }
 
 void PlateEngine::allocateScratchBuffers()

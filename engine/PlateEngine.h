@@ -5,6 +5,7 @@
 #include "core/ParameterInfo.h"
 #include "dsp/AlignedBuffer.h"
 #include "dsp/DelayLine.h"
+#include "dsp/LineMemory.h"
 #include "dsp/DenormalOffset.h"
 #include "dsp/Filters.h"
 #include "dsp/HalfBandResampler.h"
@@ -140,6 +141,7 @@ public:
 
     //==============================================================================
     // DSP objects
+    LineMemory lineMemory;   // the delay lines' memory: declared before them, it outlives them
     ModDelayLine preDelayLines[2];
     ModDelayLine diffuserLines[20];
     ModDelayLine segmentB[32];
@@ -173,6 +175,7 @@ public:
     static constexpr int wetPairLeft = 32, wetPairRight = 33;
 
     void allocateScratchBuffers();
+    void placeDelayLines();
     void releaseScratchBuffers();
 
 private:

@@ -84,23 +84,65 @@ namespace
     std::atomic<unsigned> lineCounter { 0 };
 }
 
+namespace
+{
+    // Smallest power of two that holds the request.
+    int allocationFor (int requestedLength) noexcept
+    {
+        int length = 1;
+        while (length < requestedLength && length < (1 << 30))
+            length <<= 1;
+        return length;
+    }
+
+    constexpr int largestStagger = 63 * 16;
+}
+
 ModDelayLine::ModDelayLine()
     : stagger (static_cast<int> (lineCounter.fetch_add (1, std::memory_order_relaxed) % 64u) * 16)
 {
-    buffer.allocate (defaultLength + stagger);
+    place (defaultLength);
+}
+
+void ModDelayLine::place (int newLength)
+{
+    if (storage != nullptr && newLength <= storageFloats - stagger)
+    {
+        buffer.release();
+        memory = storage;
+        std::fill (memory, memory + newLength + stagger, 0.0f);
+    }
+    else
+    {
+        buffer.allocate (newLength + stagger);
+        memory = buffer.get();
+    }
+}
+
+int ModDelayLine::storageFor (int requestedLength) noexcept
+{
+    return allocationFor (requestedLength) + largestStagger;
+}
+
+void ModDelayLine::attach (float* newStorage, int floats) noexcept
+{
+    storage = newStorage;
+    storageFloats = newStorage != nullptr ? floats : 0;
+    if (storage != nullptr && allocatedLength <= storageFloats - stagger)
+    {
+        place (allocatedLength);
+        writeIndex = 0;
+        lastOutput = 0.0f;
+    }
 }
 
 void ModDelayLine::resize (int requestedLength)
 {
-    // Smallest power of two that holds the request.
-    int newLength = 1;
-    while (newLength < requestedLength && newLength < (1 << 30))
-        newLength <<= 1;
-
+    const int newLength = allocationFor (requestedLength);
     if (newLength == getAllocatedLength())
         return;
 
-    buffer.allocate (newLength + stagger);
+    place (newLength);
     length = newLength;
     allocatedLength = newLength;
     writeIndex = 0;
@@ -135,7 +177,7 @@ int ModDelayLine::wrapFar (int i) const noexcept
 
 void ModDelayLine::clear() noexcept
 {
-    buffer.zero();
+    std::fill (memory, memory + allocatedLength + stagger, 0.0f);
     lastOutput = 0.0f;
 }
 

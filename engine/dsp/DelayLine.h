@@ -22,6 +22,15 @@ public:
     // zeroed buffer and restarts writeIndex, the same length keeps everything.
     void resize (int requestedLength);
 
+    // From now on the line's allocations come from storage (floats long,
+    // owned by the caller and outliving the line) wherever they fit, so a
+    // resize within it allocates nothing; a larger one still gets a buffer of
+    // its own. The line moves there zeroed: meant for a line not yet running.
+    void attach (float* storage, int floats) noexcept;
+
+    // The floats of storage that hold an allocation for requestedLength.
+    static int storageFor (int requestedLength) noexcept;
+
     // Circulates through only the first longestReach + 1 samples (rounded up
     // to a cache line, never more than the allocation), so a line whose reads
     // never reach further back keeps a small memory footprint and gives
@@ -210,10 +219,17 @@ private:
     static void readModulatedLanes (ModDelayLine* const* lines, float* const* dst, int n,
                                     const float* targetDelays, float rampStep) noexcept;
 
-    float* data() noexcept { return buffer.get() + stagger; }
-    const float* data() const noexcept { return buffer.get() + stagger; }
+    float* data() noexcept { return memory + stagger; }
+    const float* data() const noexcept { return memory + stagger; }
+
+    // Points memory at the attached storage where newLength fits it, else at
+    // a zeroed buffer of the line's own.
+    void place (int newLength);
 
     AlignedBuffer buffer;
+    float* memory = nullptr;      // buffer's or the attached storage
+    float* storage = nullptr;
+    int storageFloats = 0;
     int stagger = 0;   // floats before the first sample of the line (a multiple of 16)
     int writeIndex = 0;
     int length = defaultLength;            // of the circle
