@@ -25,6 +25,9 @@ struct ModulatedReadPairs
             pairs[l] = bufs[l] + js[l];
         V::loadPairs (pairs, a, b);
     }
+
+    // Whether isRun and loadRun (four steps of pairs at once) are there.
+    static constexpr bool takesRuns = false;
 };
 
 // Lane l reads lines[l] as readModulatedBlock does, from where its last
@@ -73,6 +76,8 @@ public:
         const F one = V::set1 (1.0f), cap = V::set1 (0.99f);
         const I step1 = V::set1Int (1);
 
+        I js[4];
+        F etas[4];
 #pragma GCC unroll 4
         for (int step = 0; step < 4; ++step)
         {
@@ -84,35 +89,57 @@ public:
             I j = V::addInts (whole, base);
             j = V::subInts (j, V::andInts (V::greaterInts (j, lastPair), length));
             base = V::subInts (base, step1);
+            js[step] = j;
 
             // The table entry, computed as the table computes it.
             const F f = V::mul (V::toFloat (slot), unscale);
-            const F eta = V::min (V::div (V::sub (one, f), V::add (one, f)), cap);
+            etas[step] = V::min (V::div (V::sub (one, f), V::add (one, f)), cap);
+        }
 
-            F a, b;
-            // j < 0 (a pair across the top of the circle, or a delay that
-            // wraps further) or j > length − 2 sets the sign of j | (length − 2 − j).
-            if (! tested || ! V::anyNegative (V::orInts (j, V::subInts (lastPair, j))))
-            {
-                // Every lane's pair lies inside its circle, side by side.
-                pairs.load (j, a, b);
-            }
+        F as[4], bs[4];
+        if constexpr (! tested && ModulatedReadPairs<V>::takesRuns)
+        {
+            if (ModulatedReadPairs<V>::isRun (js))
+                pairs.loadRun (js[0], as, bs);
             else
+                for (int step = 0; step < 4; ++step)
+                    pairs.load (js[step], as[step], bs[step]);
+        }
+        else
+        {
+#pragma GCC unroll 4
+            for (int step = 0; step < 4; ++step)
             {
-                alignas (32) int js[V::lanes];
-                alignas (32) float as[V::lanes], bs[V::lanes];
-                V::storeInts (js, j);
-                for (int l = 0; l < V::width; ++l)
+                const I j = js[step];
+                // j < 0 (a pair across the top of the circle, or a delay that
+                // wraps further) or j > length − 2 sets the sign of j | (length − 2 − j).
+                if (! tested || ! V::anyNegative (V::orInts (j, V::subInts (lastPair, j))))
                 {
-                    const ModDelayLine& line = *lines[l];
-                    const int ja = line.wrap (js[l]);
-                    as[l] = bufs[l][ja];
-                    bs[l] = bufs[l][ja + 1 == line.length ? 0 : ja + 1];
+                    // Every lane's pair lies inside its circle, side by side.
+                    pairs.load (j, as[step], bs[step]);
                 }
-                a = V::load (as);
-                b = V::load (bs);
+                else
+                {
+                    alignas (32) int jl[V::lanes];
+                    alignas (32) float al[V::lanes], bl[V::lanes];
+                    V::storeInts (jl, j);
+                    for (int l = 0; l < V::width; ++l)
+                    {
+                        const ModDelayLine& line = *lines[l];
+                        const int ja = line.wrap (jl[l]);
+                        al[l] = bufs[l][ja];
+                        bl[l] = bufs[l][ja + 1 == line.length ? 0 : ja + 1];
+                    }
+                    as[step] = V::load (al);
+                    bs[step] = V::load (bl);
+                }
             }
-            y = V::add (V::mul (V::sub (a, y), eta), b);
+        }
+
+#pragma GCC unroll 4
+        for (int step = 0; step < 4; ++step)
+        {
+            y = V::add (V::mul (V::sub (as[step], y), etas[step]), bs[step]);
             out[step] = y;
         }
     }
