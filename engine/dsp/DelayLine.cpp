@@ -95,7 +95,10 @@ namespace
         return length;
     }
 
-    constexpr int largestStagger = 63 * 16;
+    // Room for the largest stagger (63 · 16 floats), as a whole 4 KB page:
+    // lines placed one after another then keep the cache sets their
+    // staggers give them (a slot of any other size would shift them back).
+    constexpr int staggerRoom = 1024;
 }
 
 ModDelayLine::ModDelayLine()
@@ -121,7 +124,7 @@ void ModDelayLine::place (int newLength)
 
 int ModDelayLine::storageFor (int requestedLength) noexcept
 {
-    return allocationFor (requestedLength) + largestStagger;
+    return allocationFor (requestedLength) + staggerRoom;
 }
 
 void ModDelayLine::attach (float* newStorage, int floats) noexcept
