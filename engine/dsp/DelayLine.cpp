@@ -120,6 +120,7 @@ void ModDelayLine::place (int newLength)
         buffer.allocate (newLength + stagger);
         memory = buffer.get();
     }
+    origin = memory + stagger;
 }
 
 int ModDelayLine::storageFor (int requestedLength) noexcept

@@ -219,8 +219,8 @@ private:
     static void readModulatedLanes (ModDelayLine* const* lines, float* const* dst, int n,
                                     const float* targetDelays, float rampStep) noexcept;
 
-    float* data() noexcept { return memory + stagger; }
-    const float* data() const noexcept { return memory + stagger; }
+    float* data() noexcept { return origin; }
+    const float* data() const noexcept { return origin; }
 
     // Points memory at the attached storage where newLength fits it, else at
     // a zeroed buffer of the line's own.
@@ -228,6 +228,7 @@ private:
 
     AlignedBuffer buffer;
     float* memory = nullptr;      // buffer's or the attached storage
+    float* origin = nullptr;      // memory + stagger: sample 0 of the line
     float* storage = nullptr;
     int storageFloats = 0;
     int stagger = 0;   // floats before the first sample of the line (a multiple of 16)
