@@ -226,11 +226,11 @@ namespace wetblock
     // The full-rate output tone in place: the lower split
     // (low = (1 − cl)·low + cl·x, x' = (x − low)·mid + low·lowGain), then the
     // upper (high = (1 − ch)·high + ch·x', out = (x' − high)·highGain + high),
-    // with the upper a sample behind the lower in the upper lanes of one
+    // with the upper two samples behind the lower in the upper lanes of one
     // vector: every step is one split, s = k·s + c·in, out = (in − s)·g₁ + s·g₂,
-    // the upper split's "+ high" being high·1, the same value. The first step
-    // has no sample for the upper split and the last none for the lower:
-    // there the idle split keeps its state. With Peak, each result then
+    // the upper split's "+ high" being high·1, the same value. The first two
+    // steps have no sample for the upper split and the last two none for the
+    // lower: there the idle split keeps its state. With Peak, each result then
     // passes both sides' peaking biquads (direct form II, BlockBiquad's own
     // operations in its order) before it is stored.
     template <int N, bool Peak>
@@ -269,11 +269,21 @@ namespace wetblock
             s1 = w;
             return y;
         };
-        // Sample j of the lower split with the previous step's lower output for the upper one.
-        auto inputs = [&out] (__m128 lo, __m128 hi, int j)
+        // The lower outputs of the last two steps: the upper split takes the
+        // one from two steps back, so that a step's upper half never waits on
+        // the step just before it and the two splits' recursions overlap.
+        __m128 last = _mm_setzero_ps(), twoBack = _mm_setzero_ps();
+        auto advance = [&] (__m128 tone)
+        {
+            twoBack = last;
+            last = out;
+            return tone;
+        };
+        // Sample j of the lower split with the lower output of two steps back for the upper one.
+        auto inputs = [&twoBack] (__m128 lo, __m128 hi, int j)
         {
             const __m128 both = j < 2 ? lo : hi;
-            return (j & 1) == 0 ? _mm_movelh_ps (both, out) : _mm_shuffle_ps (both, out, _MM_SHUFFLE (1, 0, 3, 2));
+            return (j & 1) == 0 ? _mm_movelh_ps (both, twoBack) : _mm_shuffle_ps (both, twoBack, _MM_SHUFFLE (1, 0, 3, 2));
         };
         // Four results: (left, right) of four samples from i on.
         auto storeFour = [left, right] (int i, __m128 r0, __m128 r1, __m128 r2, __m128 r3)
@@ -290,31 +300,38 @@ namespace wetblock
             hi = _mm_unpackhi_ps (l4, r4);
         };
 
+        // Step t runs the lower split on sample t and the upper on sample
+        // t − 2, whose result it gives: N + 2 steps, the upper idle in the
+        // first two, the lower in the last two.
         __m128 lo, hi;
         pairsOf (0, lo, hi);
+        for (int j = 0; j < 2; ++j)
         {
             const __m128 before = s;
-            step (inputs (lo, hi, 0));
+            advance (step (inputs (lo, hi, j)));
             s = _mm_shuffle_ps (s, before, _MM_SHUFFLE (3, 2, 1, 0));
         }
-        __m128 r0 = result (step (inputs (lo, hi, 1)));
-        __m128 r1 = result (step (inputs (lo, hi, 2)));
-        __m128 r2 = result (step (inputs (lo, hi, 3)));
+        __m128 r0 = result (advance (step (inputs (lo, hi, 2))));
+        __m128 r1 = result (advance (step (inputs (lo, hi, 3))));
 
         for (int i = 4; i < N; i += 4)
         {
             pairsOf (i, lo, hi);
-            const __m128 r3 = result (step (inputs (lo, hi, 0)));
+            const __m128 r2 = result (advance (step (inputs (lo, hi, 0))));
+            const __m128 r3 = result (advance (step (inputs (lo, hi, 1))));
             storeFour (i - 4, r0, r1, r2, r3);
-            r0 = result (step (inputs (lo, hi, 1)));
-            r1 = result (step (inputs (lo, hi, 2)));
-            r2 = result (step (inputs (lo, hi, 3)));
+            r0 = result (advance (step (inputs (lo, hi, 2))));
+            r1 = result (advance (step (inputs (lo, hi, 3))));
         }
 
-        const __m128 before = s;
-        const __m128 r3 = result (step (_mm_movelh_ps (out, out)));
-        s = _mm_shuffle_ps (before, s, _MM_SHUFFLE (3, 2, 1, 0));
-        storeFour (N - 4, r0, r1, r2, r3);
+        __m128 r[2];
+        for (int j = 0; j < 2; ++j)
+        {
+            const __m128 before = s;
+            r[j] = result (advance (step (_mm_movelh_ps (twoBack, twoBack))));
+            s = _mm_shuffle_ps (before, s, _MM_SHUFFLE (3, 2, 1, 0));
+        }
+        storeFour (N - 4, r0, r1, r[0], r[1]);
 
         alignas (16) float state[4];
         _mm_store_ps (state, s);
