@@ -19,14 +19,27 @@ void ModDelayLine::allpassChainLanes (ModDelayLine* lines, int stages, const flo
     // block (allpassBlock's single pass and its wrapped path): the read run
     // and the write run, each in the line or, where it wraps, in a spare
     // (the read copied out before anything is written, the write stored once
-    // the block is done), as allpassBlock does it.
+    // the block is done), as allpassBlock does it. A read that trails the
+    // write inside the block by W samples or more also runs in vectors where
+    // neither run wraps: the vectors go in sample order, so each one reads
+    // only samples the ones before it have stored, as the sample-by-sample
+    // form does.
     alignas (32) float spares[4][128];
     auto openRuns = [n] (ModDelayLine& line, int delay, float* spareRead, float* spareWrite,
                          const float*& readTop, float*& writeTop) noexcept
     {
         const int readOffset = line.wrap (delay - n);
-        if (n > line.length || (readOffset >= 1 && readOffset < n))
+        if (n > line.length)
             return false;
+        if (readOffset >= 1 && readOffset < n)
+        {
+            const int readPos = line.runTop (readOffset);
+            if (readOffset < W || readPos < n - 1 || line.writeIndex < n - 1)
+                return false;
+            readTop = line.data() + readPos;
+            writeTop = line.data() + line.writeIndex;
+            return true;
+        }
         readTop = line.readRun (n, readOffset, spareRead);
         writeTop = line.writeRun (n, spareWrite);
         return true;

@@ -142,8 +142,9 @@ public:
     // with delays[stages + m], both with gains[m]; stage 0 reads its side's
     // source, every later stage the output of the one before, and each writes
     // its output to dst[] (indexed as lines). Gives exactly what allpassBlock
-    // gives stage after stage; a stage whose two lines neither wrap nor read
-    // their own block runs both sides four samples at a time.
+    // gives stage after stage; a stage whose two lines neither read their
+    // own block nor wrap (or read it at least a vector's width back and do
+    // not wrap) runs both sides four samples at a time.
     // The samples go eight at a time where the processor has vectors of eight
     // lanes and n is a multiple of eight (unless wideVectors is false).
     static void allpassChainPair (ModDelayLine* lines, int stages, const float* srcLeft, const float* srcRight,
