@@ -13,6 +13,7 @@
 #include "HalfRateWide.h"
 #include "LineSection.h"
 #include "LineSectionWide.h"
+#include "PeakingPair.h"
 #include "PlateSources.h"
 #include "WetBlockFinish.h"
 #include "WetBlockFinishWide.h"
@@ -333,26 +334,10 @@ namespace
     template <int H>
     void peakBothSides (BlockBiquad& l, BlockBiquad& r, float* left, float* right) noexcept
     {
-        const __m128 a1 = sidePair (l.a1, r.a1), a2 = sidePair (l.a2, r.a2);
-        const __m128 b0 = sidePair (l.b0, r.b0), b1 = sidePair (l.b1, r.b1), b2 = sidePair (l.b2, r.b2);
-        __m128 s1 = sidePair (l.w1, r.w1), s2 = sidePair (l.w2, r.w2);
-
+        PeakingPair peaking { l, r };
         for (int i = 0; i < H; ++i)
-        {
-            const __m128 x = loadSidePair (left + i, right + i);
-            const __m128 w = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (a1, s1)), _mm_mul_ps (a2, s2));
-            storeSidePair (_mm_add_ps (_mm_add_ps (_mm_mul_ps (b0, w), _mm_mul_ps (b1, s1)), _mm_mul_ps (b2, s2)), left + i, right + i);
-            s2 = s1;
-            s1 = w;
-        }
-
-        alignas (16) float state[2][4];
-        _mm_store_ps (state[0], s1);
-        _mm_store_ps (state[1], s2);
-        l.w1 = state[0][0];
-        r.w1 = state[0][1];
-        l.w2 = state[1][0];
-        r.w2 = state[1][1];
+            storeSidePair (peaking.step (loadSidePair (left + i, right + i)), left + i, right + i);
+        peaking.finish();
     }
 
     //==============================================================================

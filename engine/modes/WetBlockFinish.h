@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "../PlateEngine.h"
+#include "PeakingPair.h"
 
 // The wet block's way out at the host rate (the full-rate tone and peaking
 // filters, the saturation, de-emphasis, width and shelves), written once and
@@ -244,12 +245,7 @@ namespace wetblock
         __m128 s = _mm_setr_ps (e.toneStates[0].y, e.toneStates[1].y, e.toneStates[2].y, e.toneStates[3].y);
         __m128 out = _mm_setzero_ps();
 
-        BlockBiquad& pl = e.peakingFilters[0];
-        BlockBiquad& pr = e.peakingFilters[1];
-        auto pair = [] (float l, float r) { return _mm_setr_ps (l, r, 0.0f, 0.0f); };
-        const __m128 a1 = pair (pl.a1, pr.a1), a2 = pair (pl.a2, pr.a2);
-        const __m128 b0 = pair (pl.b0, pr.b0), b1 = pair (pl.b1, pr.b1), b2 = pair (pl.b2, pr.b2);
-        __m128 s1 = pair (pl.w1, pr.w1), s2 = pair (pl.w2, pr.w2);
+        PeakingPair peaking { e.peakingFilters[0], e.peakingFilters[1] };
 
         auto step = [&] (__m128 in)
         {
@@ -262,12 +258,7 @@ namespace wetblock
         {
             if constexpr (! Peak)
                 return tone;
-            const __m128 x = _mm_movehl_ps (tone, tone);
-            const __m128 w = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (a1, s1)), _mm_mul_ps (a2, s2));
-            const __m128 y = _mm_add_ps (_mm_add_ps (_mm_mul_ps (b0, w), _mm_mul_ps (b1, s1)), _mm_mul_ps (b2, s2));
-            s2 = s1;
-            s1 = w;
-            return y;
+            return peaking.step (_mm_movehl_ps (tone, tone));
         };
         // The lower outputs of the last two steps: the upper split takes the
         // one from two steps back, so that a step's upper half never waits on
@@ -339,15 +330,7 @@ namespace wetblock
             e.toneStates[j].y = state[j];
 
         if constexpr (Peak)
-        {
-            alignas (16) float w[2][4];
-            _mm_store_ps (w[0], s1);
-            _mm_store_ps (w[1], s2);
-            pl.w1 = w[0][0];
-            pr.w1 = w[0][1];
-            pl.w2 = w[1][0];
-            pr.w2 = w[1][1];
-        }
+            peaking.finish();
     }
 
     template <int N>
