@@ -732,16 +732,24 @@ namespace
         for (std::size_t k = 0; k < L; ++k)
             lines[k] = e.lineBuffers[static_cast<int> (k)];
 
+        // A pair's rotation as vectors, taken before the runs over the block:
+        // the stores into the lines may alias the rotations as far as the
+        // compiler knows, and it would fetch them again at every store.
+        struct Turn { F cosine, sine, negSine; };
+        auto turnOf = [&] (std::size_t k)
+        {
+            const PairRotation& r = e.pairRotations[k / 2];
+            return Turn { V::set1 (r.cosine), V::set1 (r.sine), V::set1 (r.negSine) };
+        };
+
         // The pair step of lines k and k + 1 (k even), held in a and b.
-        auto storePair = [&] (float* first, float* second, std::size_t k, int i, F a, F b)
+        auto storePair = [&] (float* first, float* second, const Turn& t, int i, F a, F b)
         {
             if constexpr (step == PairStep::rotate)
             {
                 // (a, b) → (a·cos θ − b·sin θ, a·sin θ + b·cos θ)
-                const PairRotation& r = e.pairRotations[k / 2];
-                const F c = V::set1 (r.cosine);
-                V::storeu (first + i, V::add (V::mul (b, V::set1 (r.negSine)), V::mul (a, c)));
-                V::storeu (second + i, V::add (V::mul (b, c), V::mul (a, V::set1 (r.sine))));
+                V::storeu (first + i, V::add (V::mul (b, t.negSine), V::mul (a, t.cosine)));
+                V::storeu (second + i, V::add (V::mul (b, t.cosine), V::mul (a, t.sine)));
             }
             else
             {
@@ -764,7 +772,7 @@ namespace
                 butterflies<V, 2> (v);
 #pragma GCC unroll 16
                 for (std::size_t k = 0; k < L; k += 2)
-                    storePair (lines[k], lines[k + 1], k, i, v[k], v[k + 1]);
+                    storePair (lines[k], lines[k + 1], turnOf (k), i, v[k], v[k + 1]);
             }
         }
         else
@@ -795,12 +803,13 @@ namespace
                 float* const a1 = lines[k + 1];
                 float* const b0 = lines[k + 16];
                 float* const b1 = lines[k + 17];
+                const Turn ta = turnOf (k), tb = turnOf (k + 16);
 #pragma GCC unroll 8
                 for (int i = 0; i < N; i += V::width)
                 {
                     const F x0 = V::loadu (a0 + i), x1 = V::loadu (a1 + i), y0 = V::loadu (b0 + i), y1 = V::loadu (b1 + i);
-                    storePair (a0, a1, k, i, V::add (x0, y0), V::add (x1, y1));
-                    storePair (b0, b1, k + 16, i, V::sub (y0, x0), V::sub (y1, x1));
+                    storePair (a0, a1, ta, i, V::add (x0, y0), V::add (x1, y1));
+                    storePair (b0, b1, tb, i, V::sub (y0, x0), V::sub (y1, x1));
                 }
             }
         }
