@@ -252,8 +252,10 @@ namespace
     }
 
     // The next block reads from about the same delays, a block further down.
+    // Inlined on purpose: a function whose only effects are cache hints counts
+    // as one without effects, and the compiler dropped its calls altogether.
     template <int N>
-    void prefetchModulatedReads (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
+    [[gnu::always_inline]] inline void prefetchModulatedReads (PlateEngine& e, const ModeDescription& d, const float (&mod)[16]) noexcept
     {
         for (int k = d.numLines / 2; k < d.numLines && e.prefetchLines; ++k)
             prefetchNextRunOf<N, 24> (e.segmentB[k], static_cast<int> (modulatedTarget (e, d, mod, k)) - 8);
